@@ -1,0 +1,92 @@
+// console.cc - argument syntax, error lines, usage screen and the question.
+#include "common/console.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "common/file_attributes.h"
+#include "common/file_io.h"
+#include "common/terminal.h"
+#include "common/text_stream.h"
+
+namespace {
+
+// Standard error is written through a text stream that is flushed after every
+// message, so that the question shows before the wait for the key.
+TextWriter g_error_stream;
+
+TextWriter* error_stream() {
+  text_writer_start(&g_error_stream, kStandardError);
+  return &g_error_stream;
+}
+
+}  // namespace
+
+bool is_option(const char* argument) {
+  if (argument[0] == '-') return true;
+  return argument[0] == '/' && strchr(argument + 1, '/') == nullptr;
+}
+
+char option_letter(const char* option) {
+  return static_cast<char>(tolower(static_cast<unsigned char>(option[1])));
+}
+
+const char* option_text(const char* option) {
+  return option[1] == '\0' ? option + 1 : option + 2;
+}
+
+char option_char(const char* option) {
+  const char* text = option_text(option);
+  return text[0] == '\0' ? ' ' : text[0];
+}
+
+void report_error(const char* message, const char* argument) {
+  TextWriter* out = error_stream();
+  text_write_string(out, "\n\terror : ");
+  text_write_string(out, message);
+  text_write_string(out, " \"");
+  text_write_string(out, argument);
+  text_write_string(out, "\"\n");
+  text_flush(out);
+}
+
+void print_usage(const char* tool_name, const char* synopsis,
+                 const char* const* option_lines, size_t option_count) {
+  TextWriter* out = error_stream();
+  text_write_string(out, "\n\t");
+  text_write_string(out, tool_name);
+  text_write_string(out, " ver 1.20 : ");
+  text_write_string(out, tool_name);
+  text_write_string(out, " converter\n\n\tUsage: ");
+  text_write_string(out, tool_name);
+  text_write_string(out, " ");
+  text_write_string(out, synopsis);
+  text_write_string(out, "\n");
+  for (size_t i = 0; i < option_count; ++i) {
+    text_write_string(out, "\t\t");
+    text_write_string(out, option_lines[i]);
+    text_write_string(out, "\n");
+  }
+  text_flush(out);
+}
+
+bool confirm_overwrite(const char* label, const char* name, bool overwrite) {
+  if (overwrite || !file_is_present(name)) return true;
+  TextWriter* out = error_stream();
+  text_write_string(out, "\n");
+  text_write_string(out, label);
+  text_write_string(out, " \"");
+  text_write_string(out, name);
+  text_write_string(out, "\" already exists. Overwrite? (y/else)");
+  text_flush(out);
+  const int key = read_key();
+  // With no keyboard at all there is no key to echo, and the answer is no.
+  if (key == kNoKeyboard) return false;
+  text_write_char(out, static_cast<char>(key));
+  text_flush(out);
+  return key == 'y' || key == 'Y';
+}
+
+int exit_status_for(int error_count) {
+  return error_count > 255 ? 255 : error_count;
+}

@@ -1,0 +1,43 @@
+// console.h - what both tools share in talking to their user: the argument
+// syntax, the error line, the usage screen, the question before a file is
+// replaced, and the exit status. Everything goes to standard error with CR LF
+// line ends, written out at once.
+#ifndef PIXTOOLS_COMMON_CONSOLE_H_
+#define PIXTOOLS_COMMON_CONSOLE_H_
+
+#include <cstddef>
+
+// True when `argument` is an option: it begins with '-', or with '/' and
+// holds no further '/' (so /W is an option and /data/face.icn a file name).
+bool is_option(const char* argument);
+
+// The letter of an option, in lower case; '\0' for a lone '-' or '/'.
+char option_letter(const char* option);
+
+// What follows the letter of an option: a name as typed, possibly empty.
+const char* option_text(const char* option);
+
+// The character value of an option such as -n#: the first character after the
+// letter, or a blank when nothing follows it.
+char option_char(const char* option);
+
+// Writes one error line: a newline, a tab, "error : ", the message, a blank,
+// and the argument in double quotation marks, then a newline.
+void report_error(const char* message, const char* argument);
+
+// Writes the usage screen: the tool's name and version, its synopsis (which
+// ends in a blank), then one line per option after two tabs.
+void print_usage(const char* tool_name, const char* synopsis,
+                 const char* const* option_lines, size_t option_count);
+
+// Asks whether the existing file `name` may be replaced, unless `overwrite` is
+// in force or the name is absent. Writes the question with `label` ("Output
+// file", "Icon file"), reads one key at the keyboard and echoes it. True to go
+// on: the answer was y or Y, or no question was due.
+bool confirm_overwrite(const char* label, const char* name, bool overwrite);
+
+// The exit status for an error count: the count itself, but never more than
+// 255, so that many errors can never read as success.
+int exit_status_for(int error_count);
+
+#endif  // PIXTOOLS_COMMON_CONSOLE_H_

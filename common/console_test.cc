@@ -1,0 +1,42 @@
+// console_test.cc - the argument syntax and the exit status.
+#include "common/console.h"
+
+#include "gtest/gtest.h"
+
+namespace {
+
+TEST(IsOption, DashOrSlashButNotAnAbsolutePath) {
+  EXPECT_TRUE(is_option("-w"));
+  EXPECT_TRUE(is_option("-"));
+  EXPECT_TRUE(is_option("-o/tmp/out.txt"));
+  EXPECT_TRUE(is_option("/W"));
+  EXPECT_TRUE(is_option("/N#"));
+  EXPECT_TRUE(is_option("/oout.txt"));
+  EXPECT_TRUE(is_option("/"));
+  EXPECT_FALSE(is_option("/data/icons/face.icn"));
+  EXPECT_FALSE(is_option("//"));
+  EXPECT_FALSE(is_option("face.icn"));
+  EXPECT_FALSE(is_option(""));
+}
+
+TEST(OptionParts, LetterTextAndCharacter) {
+  EXPECT_EQ('w', option_letter("-W"));
+  EXPECT_EQ('w', option_letter("/ws"));
+  EXPECT_EQ('\0', option_letter("-"));
+  EXPECT_STREQ("face.txt", option_text("-oface.txt"));
+  EXPECT_STREQ("", option_text("-o"));
+  EXPECT_STREQ("", option_text("-"));
+  EXPECT_EQ(' ', option_char("-n"));
+  EXPECT_EQ('a', option_char("-nab"));
+  EXPECT_EQ('\xE9', option_char("-n\xE9"));
+}
+
+TEST(ExitStatus, TheCountButNeverMoreThan255) {
+  EXPECT_EQ(0, exit_status_for(0));
+  EXPECT_EQ(1, exit_status_for(1));
+  EXPECT_EQ(255, exit_status_for(255));
+  EXPECT_EQ(255, exit_status_for(256));
+  EXPECT_EQ(255, exit_status_for(100000));
+}
+
+}  // namespace

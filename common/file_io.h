@@ -1,0 +1,32 @@
+// file_io.h - the few file operations the tools need, on plain descriptors,
+// each retried when a signal interrupts it.
+#ifndef PIXTOOLS_COMMON_FILE_IO_H_
+#define PIXTOOLS_COMMON_FILE_IO_H_
+
+#include <cstddef>
+
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+// Opens `name` for reading, or for writing with any earlier content replaced
+// (a new file gets the usual permissions less the umask). -1 on failure.
+int open_for_reading(const char* name);
+int open_for_writing(const char* name);
+
+// Reads until `size` bytes are in or the end of the file is met. Yields the
+// number of bytes read, or -1 when a read failed.
+long read_up_to(int fd, void* buffer, size_t size);
+
+// Writes all `size` bytes. False when a write failed.
+bool write_all(int fd, const void* data, size_t size);
+
+// False when closing reports an error (a delayed write failure among them).
+bool close_file(int fd);
+
+// Makes sure descriptors 0, 1 and 2 are open, so that no file the tools open
+// takes the place of a closed standard stream. A closed stream is replaced by
+// /dev/null opened the wrong way round, so every use of it still fails.
+void reserve_standard_streams();
+
+#endif  // PIXTOOLS_COMMON_FILE_IO_H_

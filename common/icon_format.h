@@ -1,0 +1,71 @@
+// icon_format.h - the icon file record and the conversion of one row between
+// its packed bits and its text.
+//
+// An icon file is exactly 200 bytes: an 8-byte header of four little-endian
+// 16-bit words (1, 1, 44, 32), then 32 rows of 6 bytes, top row first. Pixel x
+// of a row is bit (7 - x % 8) of byte x / 8, so the most significant bit of
+// the first byte is the leftmost pixel. The last four bits of every row are
+// spare: written as 0, ignored on reading. Nothing may follow the 200 bytes.
+#ifndef PIXTOOLS_COMMON_ICON_FORMAT_H_
+#define PIXTOOLS_COMMON_ICON_FORMAT_H_
+
+#include <cstddef>
+
+constexpr int kRowPixels = 44;
+constexpr int kRowCount = 32;
+constexpr size_t kRowBytes = 6;
+constexpr size_t kHeaderBytes = 8;
+constexpr size_t kIconBytes = kHeaderBytes + kRowCount * kRowBytes;
+static_assert(kIconBytes == 200, "an icon file is 200 bytes");
+
+// The header every icon file begins with: 1, 1, 44 pixels across, 32 rows.
+extern const unsigned char kIconHeader[kHeaderBytes];
+
+struct IconRecord {
+  unsigned char bytes[kIconBytes];
+};
+
+// The 44 characters of one row, one per pixel, and a terminating NUL.
+struct RowText {
+  char chars[kRowPixels + 1];
+};
+
+struct PackedRow {
+  unsigned char bytes[kRowBytes];
+};
+
+// The 6 bitmap bytes of row `row` (0 = top).
+const unsigned char* icon_row(const IconRecord& icon, int row);
+
+// Writes the fixed header into `icon` and `packed` as its row `row`.
+void set_icon_header(IconRecord* icon);
+void set_icon_row(IconRecord* icon, int row, const PackedRow& packed);
+
+// True when the first 8 bytes are the fixed header, each byte compared on its
+// own. The bitmap is never examined.
+bool icon_header_is_valid(const IconRecord& icon);
+
+// The text of one bitmap row: on_char for every set bit, off_char for every
+// clear one, pixel 0 first. The spare bits are not looked at.
+RowText render_row(const unsigned char* row, char on_char, char off_char);
+
+// The bitmap row of one line as read, newline included if it has one. The line
+// ends at its first NUL. A line longer than 44 characters is examined over its
+// first 44; a shorter one over all its characters but the last, which is
+// normally its newline. A character is an on pixel when it equals on_char
+// exactly; every other character is off.
+PackedRow pack_row(const char* line, char on_char);
+
+// What reading an icon file found.
+enum class IconReadResult {
+  kValid,      // 200 bytes with the right header
+  kIllegal,    // not 200 bytes, or a wrong header
+  kReadFailed  // the file could not be read (a directory, an I/O error)
+};
+
+// Reads the whole icon file open on `fd` into `icon` and checks it. The length
+// is found by reading (at most 201 bytes), so pipes and devices are measured
+// as surely as regular files. Does not close `fd`.
+IconReadResult read_icon_record(int fd, IconRecord* icon);
+
+#endif  // PIXTOOLS_COMMON_ICON_FORMAT_H_

@@ -1,0 +1,17 @@
+// terminal.h - one keystroke from the keyboard itself.
+#ifndef PIXTOOLS_COMMON_TERMINAL_H_
+#define PIXTOOLS_COMMON_TERMINAL_H_
+
+// What read_key() yields when there is no keyboard to ask: no controlling
+// terminal at all (a cron job, CI), or a terminal that has hung up.
+constexpr int kNoKeyboard = -1;
+
+// Waits for one keystroke at the controlling terminal, whatever standard input
+// and output are, without echo and without waiting for Enter. Yields the key's
+// character code (0 to 255); a key that sends a sequence of bytes (a cursor or
+// function key, a character of several bytes) is read whole and yields 0. The
+// terminal's settings are restored before it returns, and also when a signal
+// ends the tool during the wait: Ctrl-C then ends it with exit status 1.
+int read_key();
+
+#endif  // PIXTOOLS_COMMON_TERMINAL_H_

@@ -1,0 +1,38 @@
+// convert_icon_file.h - the conversion of one icon file into a text picture.
+#ifndef PIXTOOLS_PIXDUMP_CONVERT_ICON_FILE_H_
+#define PIXTOOLS_PIXDUMP_CONVERT_ICON_FILE_H_
+
+#include <string>
+
+// The option state a conversion takes from the driver.
+struct DumpOptions {
+  bool overwrite;            // replace an existing text file without asking
+  bool to_standard_output;   // write the picture to standard output
+  const char* output_name;   // the text file, when not to standard output
+  char on_char;
+  char off_char;
+  bool headers;              // begin the picture with "ICON=" and the name
+};
+
+// What convert_icon_file() yields; the driver turns each failure into its
+// error line.
+enum DumpResult {
+  kDumpDone = 0,             // converted, or the user refused the question
+  kDumpIllegalIcon = 1,      // not 200 bytes, or a wrong header
+  kDumpCannotOpenIcon = 2,   // the icon file cannot be opened or read
+  kDumpCannotOpenText = 3,   // the text file cannot be opened for writing
+  kDumpCannotWriteText = 4   // writing or closing the text failed
+};
+
+// The default text file name: the icon file name as typed, with everything
+// after the first dot of its last path component replaced by "txt" (a dot is
+// added when there is none). FACE.ICN gives FACE.txt, a.b.icn gives a.txt,
+// icons.d/face.icn gives icons.d/face.txt.
+std::string derive_text_name(const char* icon_name);
+
+// Checks the icon file `icon_name` completely, then writes its text picture.
+// An illegal or unreadable icon file never leads to the question and never
+// touches the output. Standard output is flushed but never closed.
+DumpResult convert_icon_file(const char* icon_name, const DumpOptions& options);
+
+#endif  // PIXTOOLS_PIXDUMP_CONVERT_ICON_FILE_H_

@@ -1,0 +1,113 @@
+// pixdump_driver.cc - pixdump's options, its usage screen and its error lines.
+#include "pixdump/pixdump_driver.h"
+
+#include <string>
+
+#include "common/console.h"
+#include "pixdump/convert_icon_file.h"
+
+namespace {
+
+const char kSynopsis[] = "[-w] [-s] [-ooutfile] [-n[a]] [-f[b]] [-h] filenames... ";
+const char* const kOptionLines[] = {
+    "-w : overwrite even if output file exists",
+    "-s : output to standard-out",
+    "-o : output file-name is disignated as 'outfile'",
+    "-n[a] : set 'a' as on-char.  (if not exist 'a' then blank)",
+    "-f[b] : set 'b' as off-char. (if not exist 'b' then blank)",
+    "-h : add headers",
+};
+
+struct DumpState {
+  bool overwrite = false;
+  bool to_standard_output = false;
+  bool name_given = false;
+  std::string output_name;
+  char on_char = '1';
+  char off_char = '0';
+  bool headers = false;
+};
+
+// Converts one icon file with the state of this moment; yields the errors to
+// count (0 or 1).
+int dump_icon_file(DumpState* state, const char* icon_name) {
+  if (!state->name_given && !state->to_standard_output) {
+    state->output_name = derive_text_name(icon_name);
+  }
+  const DumpOptions options = {state->overwrite, state->to_standard_output,
+                               state->output_name.c_str(), state->on_char,
+                               state->off_char, state->headers};
+  switch (convert_icon_file(icon_name, options)) {
+    case kDumpDone:
+      return 0;
+    case kDumpIllegalIcon:
+      report_error("illegal icn-file:", icon_name);
+      break;
+    case kDumpCannotOpenIcon:
+      report_error("cannot open icn-file:", icon_name);
+      break;
+    case kDumpCannotOpenText:
+      report_error("cannot open text file:", options.output_name);
+      break;
+    case kDumpCannotWriteText:
+      report_error("cannot write text file:", options.to_standard_output
+                                                  ? "standard output"
+                                                  : options.output_name);
+      break;
+  }
+  return 1;
+}
+
+// Applies one option to the state. False for an option pixdump does not know.
+bool apply_option(DumpState* state, const char* option) {
+  switch (option_letter(option)) {
+    case 'o':
+      if (option_text(option)[0] == '\0') {
+        report_error("missing operand ", option);  // not counted
+      } else {
+        state->name_given = true;
+        state->output_name = option_text(option);
+        state->to_standard_output = false;
+      }
+      return true;
+    case 'f':
+      state->off_char = option_char(option);
+      return true;
+    case 'n':
+      state->on_char = option_char(option);
+      return true;
+    case 'h':
+      state->headers = true;
+      return true;
+    case 's':
+      state->to_standard_output = true;
+      return true;
+    case 'w':
+      state->overwrite = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int run_pixdump(int argc, const char* const* argv) {
+  if (argc < 2) {
+    print_usage("pixdump", kSynopsis, kOptionLines,
+                sizeof kOptionLines / sizeof kOptionLines[0]);
+    return 1;
+  }
+  DumpState state;
+  int errors = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (!is_option(argument)) {
+      errors += dump_icon_file(&state, argument);
+    } else if (!apply_option(&state, argument)) {
+      report_error("illegal option ", argument);
+      return errors + 1;
+    }
+  }
+  return errors;
+}

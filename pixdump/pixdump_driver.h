@@ -1,0 +1,10 @@
+// pixdump_driver.h - the command line of pixdump, taken left to right.
+#ifndef PIXTOOLS_PIXDUMP_PIXDUMP_DRIVER_H_
+#define PIXTOOLS_PIXDUMP_PIXDUMP_DRIVER_H_
+
+// Runs pixdump over its arguments (argv[0] is the program) and yields the
+// number of errors counted. With no arguments it shows the usage screen and
+// counts one; an illegal option ends the run at once.
+int run_pixdump(int argc, const char* const* argv);
+
+#endif  // PIXTOOLS_PIXDUMP_PIXDUMP_DRIVER_H_

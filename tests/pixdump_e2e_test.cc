@@ -1,0 +1,254 @@
+// pixdump_e2e_test.cc - pixdump run as a user runs it, every byte compared:
+// standard output, standard error, the files in its directory, exit status.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/e2e_support.h"
+#include "tests/process.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+struct DumpCase {
+  std::string name;
+  std::vector<std::string> args;  // "$DIR" stands for the test's directory
+  Files before;                   // the directory before the run
+  std::string standard_input;
+  std::string standard_output_path;  // where standard output goes, if not captured
+  bool close_standard_output = false;
+  std::string out;   // expected standard output
+  std::string err;   // expected standard error; "$DIR" expanded
+  Files after;       // the whole directory after the run
+  int status = 0;
+};
+
+std::string replace_chars(std::string text, char on, char off) {
+  for (char& c : text) {
+    if (c == '1') c = on;
+    else if (c == '0') c = off;
+  }
+  return text;
+}
+
+std::string repeated_row(const std::string& row_text) {
+  std::string text;
+  for (int r = 0; r < 32; ++r) text += row_text + "\r\n";
+  return text;
+}
+
+const std::string kUsage =
+    "\r\n\tpixdump ver 1.20 : pixdump converter\r\n\r\n"
+    "\tUsage: pixdump [-w] [-s] [-ooutfile] [-n[a]] [-f[b]] [-h] filenames... \r\n"
+    "\t\t-w : overwrite even if output file exists\r\n"
+    "\t\t-s : output to standard-out\r\n"
+    "\t\t-o : output file-name is disignated as 'outfile'\r\n"
+    "\t\t-n[a] : set 'a' as on-char.  (if not exist 'a' then blank)\r\n"
+    "\t\t-f[b] : set 'b' as off-char. (if not exist 'b' then blank)\r\n"
+    "\t\t-h : add headers\r\n";
+
+std::vector<DumpCase> dump_cases() {
+  const std::string face = face_icon();
+  const std::string text = face_text();
+  const std::string ones = icon_with_rows(std::string(6, '\xFF'));
+  const std::string ones_text = repeated_row(std::string(44, '1'));
+  const std::string spare = icon_with_rows(std::string("\0\0\0\0\0\x0F", 6));
+  const std::string zeros_text = repeated_row(std::string(44, '0'));
+  const std::string long_stem(240, 'n');
+  const std::string too_long_stem(300, 'n');
+  const std::string illegal = "\r\n\terror : illegal option  \"-x\"\r\n";
+  return {
+      {.name = "DerivedTextFile", .args = {"face.icn"}, .before = {{"face.icn", face}},
+       .after = {{"face.icn", face}, {"face.txt", text}}},
+      {.name = "HeaderLineFirst", .args = {"-h", "face.icn"}, .before = {{"face.icn", face}},
+       .after = {{"face.icn", face}, {"face.txt", "ICON=face.icn\r\n" + text}}},
+      {.name = "OptionsAfterFileComeTooLate", .args = {"face.icn", "-h"},
+       .before = {{"face.icn", face}}, .after = {{"face.icn", face}, {"face.txt", text}}},
+      {.name = "TwoHeadedPicturesToStandardOutput", .args = {"-s", "-h", "a.icn", "b.icn"},
+       .before = {{"a.icn", face}, {"b.icn", ones}},
+       .out = "ICON=a.icn\r\n" + text + "ICON=b.icn\r\n" + ones_text,
+       .after = {{"a.icn", face}, {"b.icn", ones}}},
+      {.name = "ChosenCharacters", .args = {"-n#", "-f.", "face.icn"},
+       .before = {{"face.icn", face}},
+       .after = {{"face.icn", face}, {"face.txt", replace_chars(text, '#', '.')}}},
+      {.name = "BlankCharacters", .args = {"-n", "-f.", "-s", "face.icn"},
+       .before = {{"face.icn", face}}, .out = replace_chars(text, ' ', '.'),
+       .after = {{"face.icn", face}}},
+      {.name = "OnlyFirstCharacterOfValueCounts", .args = {"-n#x", "-f.y", "-s", "face.icn"},
+       .before = {{"face.icn", face}}, .out = replace_chars(text, '#', '.'),
+       .after = {{"face.icn", face}}},
+      {.name = "HighBitCharacters", .args = {"-n\xE9", "-f\xFF", "-s", "face.icn"},
+       .before = {{"face.icn", face}}, .out = replace_chars(text, '\xE9', '\xFF'),
+       .after = {{"face.icn", face}}},
+      {.name = "SpareBitsIgnored", .args = {"-s", "ones.icn", "spare.icn"},
+       .before = {{"ones.icn", ones}, {"spare.icn", spare}}, .out = ones_text + zeros_text,
+       .after = {{"ones.icn", ones}, {"spare.icn", spare}}},
+      {.name = "OneOutputForTwoIconsWithOverwrite", .args = {"-w", "-oall.txt", "a.icn", "b.icn"},
+       .before = {{"a.icn", face}, {"b.icn", ones}},
+       .after = {{"a.icn", face}, {"b.icn", ones}, {"all.txt", ones_text}}},
+      // With no terminal at all the question is still written, and refused.
+      {.name = "SecondConversionAsksAndNoTerminalRefuses", .args = {"-oall.txt", "a.icn", "b.icn"},
+       .before = {{"a.icn", face}, {"b.icn", ones}},
+       .err = question("Output file", "all.txt"),
+       .after = {{"a.icn", face}, {"b.icn", ones}, {"all.txt", text}}},
+      {.name = "OverwriteWithoutQuestion", .args = {"-ws", "face.icn"},
+       .before = {{"face.icn", face}, {"face.txt", "old"}},
+       .after = {{"face.icn", face}, {"face.txt", text}}},
+      {.name = "MissingDirectoryCountsAsPresent", .args = {"-onodir/out.txt", "face.icn"},
+       .before = {{"face.icn", face}}, .err = question("Output file", "nodir/out.txt"),
+       .after = {{"face.icn", face}}},
+      // An illegal icon file never leads to the question nor touches the output.
+      {.name = "IllegalLength199", .args = {"bad.icn"},
+       .before = {{"bad.icn", face.substr(0, 199)}, {"bad.txt", "keep"}},
+       .err = error_line("illegal icn-file:", "bad.icn"),
+       .after = {{"bad.icn", face.substr(0, 199)}, {"bad.txt", "keep"}}, .status = 1},
+      {.name = "IllegalLength201", .args = {"bad.icn"}, .before = {{"bad.icn", face + "x"}},
+       .err = error_line("illegal icn-file:", "bad.icn"),
+       .after = {{"bad.icn", face + "x"}}, .status = 1},
+      {.name = "IllegalLength64KiBLonger", .args = {"-s", "bad.icn"},
+       .before = {{"bad.icn", face + std::string(65536, '\0')}},
+       .err = error_line("illegal icn-file:", "bad.icn"),
+       .after = {{"bad.icn", face + std::string(65536, '\0')}}, .status = 1},
+      {.name = "IllegalHeaderSwappedSize", .args = {"bad.icn"},
+       .before = {{"bad.icn", std::string("\1\0\1\0\x20\0\x2C\0", 8) + face.substr(8)}},
+       .err = error_line("illegal icn-file:", "bad.icn"),
+       .after = {{"bad.icn", std::string("\1\0\1\0\x20\0\x2C\0", 8) + face.substr(8)}},
+       .status = 1},
+      {.name = "MissingIconFile", .args = {"nothere.icn"},
+       .err = error_line("cannot open icn-file:", "nothere.icn"), .status = 1},
+      {.name = "DirectoryAsIconFile", .args = {"d.icn"}, .before = {{"d.icn/", ""}},
+       .err = error_line("cannot open icn-file:", "d.icn"), .after = {{"d.icn/", ""}},
+       .status = 1},
+      {.name = "NoArguments", .err = kUsage, .status = 1},
+      {.name = "OptionsOnly", .args = {"-w", "-h"}},
+      {.name = "IllegalOptionEndsTheRun", .args = {"nothere.icn", "-x", "face.icn"},
+       .before = {{"face.icn", face}},
+       .err = error_line("cannot open icn-file:", "nothere.icn") + illegal,
+       .after = {{"face.icn", face}}, .status = 2},
+      {.name = "LoneDash", .args = {"-"}, .err = error_line("illegal option ", "-"), .status = 1},
+      {.name = "LoneSlash", .args = {"/"}, .err = error_line("illegal option ", "/"), .status = 1},
+      {.name = "MissingOperandNotCounted", .args = {"-o", "face.icn"},
+       .before = {{"face.icn", face}}, .err = error_line("missing operand ", "-o"),
+       .after = {{"face.icn", face}, {"face.txt", text}}},
+      {.name = "SlashOptionsEitherCase", .args = {"/S", "/h", "/N#", "face.icn"},
+       .before = {{"face.icn", face}}, .out = "ICON=face.icn\r\n" + replace_chars(text, '#', '0'),
+       .after = {{"face.icn", face}}},
+      {.name = "SlashOptionWithName", .args = {"/oout.txt", "face.icn"},
+       .before = {{"face.icn", face}}, .after = {{"face.icn", face}, {"out.txt", text}}},
+      {.name = "OutputNameAfterStandardOutputWins", .args = {"-s", "-oout.txt", "face.icn"},
+       .before = {{"face.icn", face}}, .after = {{"face.icn", face}, {"out.txt", text}}},
+      {.name = "StandardOutputAfterOutputNameWins", .args = {"-oout.txt", "-s", "face.icn"},
+       .before = {{"face.icn", face}}, .out = text, .after = {{"face.icn", face}}},
+      // Absolute paths are file names, not options.
+      {.name = "AbsolutePathToStandardOutput", .args = {"-s", "$DIR/face.icn"},
+       .before = {{"face.icn", face}}, .out = text, .after = {{"face.icn", face}}},
+      {.name = "AbsolutePathDerivesBesideIt", .args = {"$DIR/face.icn"},
+       .before = {{"face.icn", face}}, .after = {{"face.icn", face}, {"face.txt", text}}},
+      // A dot in a directory part does not cut the derived name.
+      {.name = "DotInDirectoryPart", .args = {"icons.d/face.icn", "./a.icn"},
+       .before = {{"icons.d/", ""}, {"icons.d/face.icn", face}, {"a.icn", ones}},
+       .after = {{"icons.d/", ""}, {"icons.d/face.icn", face}, {"icons.d/face.txt", text},
+                 {"a.icn", ones}, {"a.txt", ones_text}}},
+      {.name = "HeaderHoldsNameAsTyped", .args = {"-s", "-h", "./icons.d/face.icn"},
+       .before = {{"icons.d/", ""}, {"icons.d/face.icn", face}},
+       .out = "ICON=./icons.d/face.icn\r\n" + text,
+       .after = {{"icons.d/", ""}, {"icons.d/face.icn", face}}},
+      {.name = "LongNameNotTruncated", .args = {long_stem + ".icn"},
+       .before = {{long_stem + ".icn", face}},
+       .after = {{long_stem + ".icn", face}, {long_stem + ".txt", text}}},
+      {.name = "NameThePlatformRejects", .args = {too_long_stem + ".icn"},
+       .err = error_line("cannot open icn-file:", too_long_stem + ".icn"), .status = 1},
+      // Write failures are detected and counted.
+      {.name = "FullDiskForTextFile", .args = {"-w", "-o/dev/full", "face.icn"},
+       .before = {{"face.icn", face}}, .err = error_line("cannot write text file:", "/dev/full"),
+       .after = {{"face.icn", face}}, .status = 1},
+      {.name = "FullDiskForStandardOutput", .args = {"-s", "face.icn", "face.icn"},
+       .before = {{"face.icn", face}}, .standard_output_path = "/dev/full",
+       .err = error_line("cannot write text file:", "standard output") +
+              error_line("cannot write text file:", "standard output"),
+       .after = {{"face.icn", face}}, .status = 2},
+      {.name = "StandardOutputClosed", .args = {"-s", "face.icn"},
+       .before = {{"face.icn", face}}, .close_standard_output = true,
+       .err = error_line("cannot write text file:", "standard output"),
+       .after = {{"face.icn", face}}, .status = 1},
+      // The length is found by reading, so a pipe holding an icon converts.
+      {.name = "IconFromPipe", .args = {"-s", "/dev/stdin"}, .standard_input = face,
+       .out = text},
+  };
+}
+
+// Names a failing case by its name rather than by its bytes.
+void PrintTo(const DumpCase& c, std::ostream* os) { *os << c.name; }
+
+class DumpTest : public testing::TestWithParam<DumpCase> {};
+
+TEST_P(DumpTest, Run) {
+  const DumpCase& c = GetParam();
+  TempDir dir;
+  for (const auto& [name, bytes] : c.before) {
+    if (name.back() == '/') {
+      mkdir(dir.path(name).c_str(), 0755);
+    } else {
+      write_file(dir.path(name), bytes);
+    }
+  }
+  RunSpec spec;
+  spec.program = PIXDUMP_PROGRAM;
+  for (const std::string& arg : c.args) spec.args.push_back(expand(arg, dir.root));
+  spec.dir = dir.root;
+  spec.standard_input = c.standard_input;
+  spec.standard_output_path = c.standard_output_path;
+  spec.close_standard_output = c.close_standard_output;
+  const RunResult run = run_program(spec);
+  expect_run(run, c.out, expand(c.err, dir.root), c.status);
+  const Files after = directory_contents(dir.root);
+  EXPECT_EQ(c.after.size(), after.size());
+  for (const auto& [name, bytes] : c.after) {
+    ASSERT_TRUE(after.count(name)) << "missing file " << name;
+    EXPECT_EQ(visible(bytes), visible(after.at(name))) << "in file " << name;
+  }
+  for (const auto& [name, bytes] : after) {
+    EXPECT_TRUE(c.after.count(name)) << "unexpected file " << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pixdump, DumpTest, testing::ValuesIn(dump_cases()),
+                         [](const testing::TestParamInfo<DumpCase>& param) {
+                           return param.param.name;
+                         });
+
+// 256 errors must not read as success once the status keeps 8 bits.
+TEST(PixdumpExitStatus, NeverMoreThan255) {
+  TempDir dir;
+  RunSpec spec;
+  spec.program = PIXDUMP_PROGRAM;
+  spec.dir = dir.root;
+  for (int i = 0; i < 256; ++i) spec.args.push_back("missing" + std::to_string(i));
+  const RunResult run = run_program(spec);
+  EXPECT_EQ(255, run.exit_status);
+  EXPECT_EQ(error_line("cannot open icn-file:", "missing255"),
+            run.standard_error.substr(run.standard_error.size() -
+                                      error_line("cannot open icn-file:", "missing255").size()));
+}
+
+// Each icon file is closed before the next is opened, so a long run of
+// illegal ones does not run out of descriptors.
+TEST(PixdumpOpenFiles, ManyIllegalIconsUnderALowLimit) {
+  TempDir dir;
+  RunSpec spec;
+  spec.program = PIXDUMP_PROGRAM;
+  spec.dir = dir.root;
+  spec.max_open_files = 12;
+  std::string expected_error;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "bad" + std::to_string(i) + ".icn";
+    write_file(dir.path(name), "short");
+    spec.args.push_back(name);
+    expected_error += error_line("illegal icn-file:", name);
+  }
+  expect_run(run_program(spec), "", expected_error, 40);
+}
+
+}  // namespace

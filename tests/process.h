@@ -1,0 +1,53 @@
+// process.h - runs a built program the way a user would, and captures every
+// byte it leaves: standard output, standard error, exit status.
+#ifndef PIXTOOLS_TESTS_PROCESS_H_
+#define PIXTOOLS_TESTS_PROCESS_H_
+
+#include <termios.h>
+
+#include <string>
+#include <vector>
+
+struct RunSpec {
+  std::string program;
+  std::vector<std::string> args;  // after the program's name
+  std::string dir;                // the working directory
+  std::string standard_input;     // fed through a pipe
+  // When set, standard output goes to this file (say /dev/full) instead of
+  // being captured; when `close_standard_output`, it is closed (>&-).
+  std::string standard_output_path;
+  bool close_standard_output = false;
+  int max_open_files = 0;  // ulimit -n, when not 0
+};
+
+struct RunResult {
+  std::string standard_output;
+  std::string standard_error;
+  int exit_status = -1;  // -1 when a signal ended the program
+  int signal = 0;        // the signal that ended it
+  bool timed_out = false;
+};
+
+// Runs the program with no controlling terminal at all, as under cron or CI.
+RunResult run_program(const RunSpec& spec);
+
+struct TerminalRun {
+  RunResult run;
+  // The terminal's settings before the run and after the program ended, read
+  // from outside the program.
+  struct termios before;
+  struct termios after;
+  int keys_sent = 0;
+};
+
+// Runs the program with a pseudo-terminal as its controlling terminal while
+// its standard streams stay redirected as in run_program(). Each time the
+// program asks a question and has put the terminal into raw mode, the next of
+// `keys` is typed at the terminal.
+TerminalRun run_at_terminal(const RunSpec& spec,
+                            const std::vector<std::string>& keys);
+
+// True when the settings that a key read changes are the same in both.
+bool same_terminal_settings(const struct termios& a, const struct termios& b);
+
+#endif  // PIXTOOLS_TESTS_PROCESS_H_
