@@ -1,0 +1,114 @@
+// keyboard_e2e_test.cc - the question before a file is replaced, answered by
+// typing at a real pseudo-terminal while the standard streams are redirected.
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/e2e_support.h"
+#include "tests/process.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+const char kOldText[] = "old\r\n";
+
+struct KeyCase {
+  std::string name;
+  std::vector<std::string> keys;  // typed one per question
+  std::string echo;               // what the tool writes after the question
+  bool replaced;
+  int status;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class AnswerTest : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(AnswerTest, ReplacesOnlyOnYes) {
+  const KeyCase& c = GetParam();
+  TempDir dir;
+  write_file(dir.path("face.icn"), face_icon());
+  write_file(dir.path("face.txt"), kOldText);
+  RunSpec spec;
+  spec.program = PIXDUMP_PROGRAM;
+  spec.args = {"face.icn"};
+  spec.dir = dir.root;
+  const TerminalRun outcome = run_at_terminal(spec, c.keys);
+  EXPECT_EQ(int(c.keys.size()), outcome.keys_sent);
+  expect_run(outcome.run, "", question("Output file", "face.txt") + c.echo,
+             c.status);
+  EXPECT_EQ(c.replaced ? face_text() : kOldText, read_file(dir.path("face.txt")));
+  EXPECT_TRUE(same_terminal_settings(outcome.before, outcome.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pixdump, AnswerTest,
+    testing::Values(KeyCase{"LowerY", {"y"}, "y", true, 0},
+                    KeyCase{"UpperY", {"Y"}, "Y", true, 0},
+                    KeyCase{"N", {"n"}, "n", false, 0},
+                    KeyCase{"Enter", {"\r"}, "\r", false, 0},
+                    KeyCase{"Escape", {"\x1b"}, "\x1b", false, 0},
+                    // A key without a character code yields 0, which refuses.
+                    KeyCase{"CursorKey", {"\x1b[A"}, std::string(1, '\0'), false, 0},
+                    KeyCase{"FunctionKey", {"\x1bOP"}, std::string(1, '\0'), false, 0},
+                    KeyCase{"FunctionKeyWithParameters", {"\x1b[15~"},
+                            std::string(1, '\0'), false, 0},
+                    // Ctrl-C ends the tool with status 1 and nothing replaced.
+                    KeyCase{"CtrlC", {"\x03"}, "", false, 1}),
+    [](const testing::TestParamInfo<KeyCase>& param) { return param.param.name; });
+
+// A cursor key is read whole: none of its bytes is left to answer the next
+// question.
+TEST(Keyboard, EscapeSequenceLeavesNothingBehind) {
+  TempDir dir;
+  for (const char* name : {"a", "b"}) {
+    write_file(dir.path(std::string(name) + ".icn"), face_icon());
+    write_file(dir.path(std::string(name) + ".txt"), kOldText);
+  }
+  RunSpec spec;
+  spec.program = PIXDUMP_PROGRAM;
+  spec.args = {"a.icn", "b.icn"};
+  spec.dir = dir.root;
+  const TerminalRun outcome = run_at_terminal(spec, {"\x1b[1;5C", "y"});
+  expect_run(outcome.run, "",
+             question("Output file", "a.txt") + std::string(1, '\0') +
+                 question("Output file", "b.txt") + "y",
+             0);
+  EXPECT_EQ(kOldText, read_file(dir.path("a.txt")));
+  EXPECT_EQ(face_text(), read_file(dir.path("b.txt")));
+}
+
+// The answer comes from the keyboard even when standard input holds a yes.
+TEST(Keyboard, AnswerIgnoresStandardInput) {
+  TempDir dir;
+  write_file(dir.path("face.icn"), face_icon());
+  write_file(dir.path("face.txt"), kOldText);
+  RunSpec spec;
+  spec.program = PIXDUMP_PROGRAM;
+  spec.args = {"face.icn"};
+  spec.dir = dir.root;
+  spec.standard_input = "yyyy\n";
+  const TerminalRun outcome = run_at_terminal(spec, {"n"});
+  expect_run(outcome.run, "", question("Output file", "face.txt") + "n", 0);
+  EXPECT_EQ(kOldText, read_file(dir.path("face.txt")));
+}
+
+// A name in a missing directory counts as present; after a yes, opening it
+// fails and is reported.
+TEST(Keyboard, YesForAMissingDirectoryThenCannotOpen) {
+  TempDir dir;
+  write_file(dir.path("face.icn"), face_icon());
+  RunSpec spec;
+  spec.program = PIXDUMP_PROGRAM;
+  spec.args = {"-onodir/out.txt", "face.icn"};
+  spec.dir = dir.root;
+  const TerminalRun outcome = run_at_terminal(spec, {"y"});
+  expect_run(outcome.run, "",
+             question("Output file", "nodir/out.txt") + "y" +
+                 error_line("cannot open text file:", "nodir/out.txt"),
+             1);
+}
+
+}  // namespace
