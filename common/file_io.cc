@@ -21,16 +21,21 @@ int open_for_writing(const char* name) {
   return fd;
 }
 
+long read_some(int fd, void* buffer, size_t size) {
+  ssize_t got;
+  do {
+    got = read(fd, buffer, size);
+  } while (got < 0 && errno == EINTR);
+  return static_cast<long>(got);
+}
+
 long read_up_to(int fd, void* buffer, size_t size) {
   char* bytes = static_cast<char*>(buffer);
   size_t done = 0;
   while (done < size) {
-    const ssize_t got = read(fd, bytes + done, size - done);
+    const long got = read_some(fd, bytes + done, size - done);
+    if (got < 0) return -1;
     if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
     done += static_cast<size_t>(got);
   }
   return static_cast<long>(done);

@@ -18,6 +18,10 @@ int open_for_writing(const char* name);
 // number of bytes read, or -1 when a read failed.
 long read_up_to(int fd, void* buffer, size_t size);
 
+// One read of at most `size` bytes: what is there now, 0 at the end of the
+// file, -1 when the read failed.
+long read_some(int fd, void* buffer, size_t size);
+
 // Writes all `size` bytes. False when a write failed.
 bool write_all(int fd, const void* data, size_t size);
 

@@ -21,6 +21,11 @@ static_assert(kIconBytes == 200, "an icon file is 200 bytes");
 // The header every icon file begins with: 1, 1, 44 pixels across, 32 rows.
 extern const unsigned char kIconHeader[kHeaderBytes];
 
+// A text picture's optional header line begins with these five characters,
+// followed directly by the icon's name.
+constexpr char kHeaderPrefix[] = "ICON=";
+constexpr size_t kHeaderPrefixLength = sizeof kHeaderPrefix - 1;
+
 struct IconRecord {
   unsigned char bytes[kIconBytes];
 };

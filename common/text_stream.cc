@@ -7,6 +7,23 @@
 
 namespace {
 
+constexpr char kEndOfText = 0x1A;
+
+// Reads the next piece of the text into the buffer. False at the end.
+bool refill(TextReader* reader) {
+  if (reader->at_end) return false;
+  reader->next = 0;
+  reader->filled = 0;
+  const long got = read_some(reader->fd, reader->buffer, kTextReaderBytes);
+  if (got <= 0) {
+    reader->at_end = true;
+    reader->failed = got < 0;
+    return false;
+  }
+  reader->filled = static_cast<size_t>(got);
+  return true;
+}
+
 void put_byte(TextWriter* writer, char c) {
   if (writer->used == kTextWriterBytes) text_flush(writer);
   writer->buffer[writer->used++] = c;
@@ -39,4 +56,35 @@ bool text_flush(TextWriter* writer) {
   }
   writer->used = 0;
   return !writer->failed;
+}
+
+void text_reader_start(TextReader* reader, int fd) {
+  reader->fd = fd;
+  reader->at_end = false;
+  reader->failed = false;
+  reader->next = 0;
+  reader->filled = 0;
+}
+
+bool text_reader_prime(TextReader* reader) {
+  if (reader->next == reader->filled) refill(reader);
+  return !reader->failed;
+}
+
+size_t text_read_line(TextReader* reader, char line[kLineBytes]) {
+  size_t length = 0;
+  while (length < kLineBytes - 1) {
+    if (reader->next == reader->filled && !refill(reader)) break;
+    const char c = reader->buffer[reader->next++];
+    if (c == '\r') continue;
+    if (c == kEndOfText) {
+      reader->at_end = true;
+      reader->next = reader->filled;
+      break;
+    }
+    line[length++] = c;
+    if (c == '\n') break;
+  }
+  line[length] = '\0';
+  return length;
 }

@@ -1,6 +1,8 @@
-// text_stream.h - text written the way the tools' text files are laid out:
-// every newline (0x0A) goes out as the pair CR LF (0x0D 0x0A), every other
-// byte as it is.
+// text_stream.h - text read and written the way the tools' text files are
+// laid out. Written, every newline (0x0A) goes out as the pair CR LF (0x0D
+// 0x0A) and every other byte as it is. Read, every CR is dropped wherever it
+// stands, a byte 0x1A ends the text, and lines are delivered one at a time,
+// at most 1023 characters to a read.
 #ifndef PIXTOOLS_COMMON_TEXT_STREAM_H_
 #define PIXTOOLS_COMMON_TEXT_STREAM_H_
 
@@ -26,5 +28,34 @@ void text_write_char(TextWriter* writer, char c);
 
 // Writes out what is buffered. False when this or any earlier write failed.
 bool text_flush(TextWriter* writer);
+
+// A line as read: at most 1023 characters, its newline counted, and a NUL.
+constexpr size_t kLineBytes = 1024;
+constexpr size_t kTextReaderBytes = 65536;
+
+// A buffered text stream reading from a descriptor. Once the end of the text
+// has been met (the end of the file, a byte 0x1A or a failed read) it stays
+// at its end.
+struct TextReader {
+  int fd;
+  bool at_end;  // the end was met: nothing more will be delivered
+  bool failed;  // a read failed, which also ended the text
+  size_t next;
+  size_t filled;
+  char buffer[kTextReaderBytes];
+};
+
+void text_reader_start(TextReader* reader, int fd);
+
+// Makes the first read of the text, so that a source that cannot be read at
+// all (a directory, a closed descriptor) shows before anything is converted.
+// False when that read failed; an empty text is no failure.
+bool text_reader_prime(TextReader* reader);
+
+// Delivers the next line into `line`: the characters up to and including the
+// next newline, but never more than 1023, then a NUL. A read that meets the
+// end after at least one character delivers them without a newline. Yields
+// the number of characters delivered, 0 when no line was left.
+size_t text_read_line(TextReader* reader, char line[kLineBytes]);
 
 #endif  // PIXTOOLS_COMMON_TEXT_STREAM_H_

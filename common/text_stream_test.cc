@@ -5,8 +5,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "common/icon_format.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -51,6 +54,157 @@ TEST(TextWriter, FailedWriteIsReportedAndStays) {
   text_write_string(&writer, "row\n");
   EXPECT_FALSE(text_flush(&writer));
   EXPECT_FALSE(text_flush(&writer));
+  close(fd);
+}
+
+}  // namespace
+
+namespace {
+
+// The lines a reader delivers from `bytes`, each as read; "|END" is appended
+// once the reader says it met the end of the text.
+std::vector<std::string> lines_of(const std::string& bytes) {
+  const int fd = memfd_create("text", 0);
+  EXPECT_EQ(ssize_t(bytes.size()), write(fd, bytes.data(), bytes.size()));
+  lseek(fd, 0, SEEK_SET);
+  TextReader* reader = new TextReader;
+  text_reader_start(reader, fd);
+  EXPECT_TRUE(text_reader_prime(reader));
+  std::vector<std::string> lines;
+  char line[kLineBytes];
+  while (size_t length = text_read_line(reader, line)) {
+    EXPECT_EQ('\0', line[length]);
+    lines.emplace_back(line, length);
+  }
+  EXPECT_TRUE(reader->at_end);
+  EXPECT_EQ(0u, text_read_line(reader, line));  // it stays at its end
+  delete reader;
+  close(fd);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TextReader, CarriageReturnsDroppedWherever) {
+  EXPECT_EQ(Lines({"abc\n", "d\n"}), lines_of("ab\rc\r\nd\r\n"));
+  EXPECT_EQ(Lines({"abc\n", "d\n"}), lines_of("abc\nd\n"));
+  EXPECT_EQ(Lines({"\n"}), lines_of("\r\r\r\n\r\r"));
+  EXPECT_EQ(Lines(), lines_of(std::string(5000, '\r')));
+}
+
+TEST(TextReader, EndOfTextByte) {
+  EXPECT_EQ(Lines({"ab\n", "c"}), lines_of("ab\nc\x1A" "d\nmore\n"));
+  EXPECT_EQ(Lines(), lines_of("\x1A" "abc\n"));
+  EXPECT_EQ(Lines(), lines_of(std::string(3000, '\r') + "\x1A\r\n"));
+}
+
+TEST(TextReader, LastLineWithoutNewlineAndEmptyText) {
+  EXPECT_EQ(Lines({"a\n", "bc"}), lines_of("a\nbc"));
+  EXPECT_EQ(Lines(), lines_of(""));
+  EXPECT_EQ(Lines({std::string("a\0b\n", 4)}), lines_of(std::string("a\0b\n", 4)));
+}
+
+TEST(TextReader, AtMost1023CharactersToARead) {
+  const std::string x1022(1022, 'x');
+  const std::string x1023(1023, 'x');
+  EXPECT_EQ(Lines({x1022 + "\n"}), lines_of(x1022 + "\n"));
+  EXPECT_EQ(Lines({x1023, "\n"}), lines_of(x1023 + "\n"));
+  EXPECT_EQ(Lines({x1023, x1023, "yy\n"}), lines_of(x1023 + x1023 + "yy\n"));
+  // The CRs do not count towards the 1023.
+  EXPECT_EQ(Lines({x1022 + "\n"}), lines_of(std::string(600, 'x') + "\r\r" +
+                                            std::string(422, 'x') + "\r\n"));
+}
+
+// The same rules applied to the whole text at once, with no buffer at all.
+Lines model_lines(const std::string& bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    if (c == '\x1A') break;
+    if (c != '\r') text += c;
+  }
+  Lines lines;
+  std::string line;
+  for (const char c : text) {
+    line += c;
+    if (c == '\n' || line.size() == 1023) {
+      lines.push_back(line);
+      line.clear();
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+TEST(TextReader, LinesAndCarriageReturnsAcrossTheBuffer) {
+  // Every shift puts another byte of the same rows at the buffer's boundary:
+  // the CR, the LF, a pixel, a long line's cut, the end-of-text byte.
+  std::string rows;
+  for (int i = 0; i < 30; ++i) rows += std::string(44, char('a' + i)) + "\r\n";
+  rows += std::string(1500, 'L') + "\r\r\n" + "tail\x1A" + "ignored\n";
+  for (size_t shift = 0; shift < 1600; shift += 7) {
+    const std::string bytes = std::string(kTextReaderBytes - 1400 + shift, 'p') + rows;
+    EXPECT_EQ(model_lines(bytes), lines_of(bytes)) << "shift " << shift;
+  }
+  for (size_t at = kTextReaderBytes - 3; at <= kTextReaderBytes + 3; ++at) {
+    std::string bytes(2 * kTextReaderBytes, '\r');
+    bytes[at] = '\n';
+    bytes[at + 1] = 'q';
+    EXPECT_EQ(model_lines(bytes), lines_of(bytes)) << "newline at " << at;
+  }
+}
+
+TEST(TextReader, UnreadableSourceShowsAtOnce) {
+  const int fd = open(".", O_RDONLY);
+  TextReader* reader = new TextReader;
+  text_reader_start(reader, fd);
+  EXPECT_FALSE(text_reader_prime(reader));
+  EXPECT_TRUE(reader->failed);
+  delete reader;
+  close(fd);
+}
+
+}  // namespace
+
+namespace {
+
+// Every pair of different characters that the text stream leaves alone
+// carries a row through a written and read-back text unchanged.
+TEST(RoundTrip, EveryPairOfCharactersThroughTheTextStreams) {
+  auto usable = [](int c) { return c != 0 && c != '\r' && c != '\n' && c != 0x1A; };
+  const int fd = memfd_create("text", 0);
+  TextWriter* writer = new TextWriter;
+  text_writer_start(writer, fd);
+  srand(1);
+  std::vector<PackedRow> rows;
+  std::vector<char> on_chars;
+  for (int on = 1; on < 256; ++on) {
+    for (int off = 1; off < 256; ++off) {
+      if (on == off || !usable(on) || !usable(off)) continue;
+      PackedRow row;
+      for (unsigned char& byte : row.bytes) byte = static_cast<unsigned char>(rand());
+      text_write(writer, render_row(row.bytes, char(on), char(off)).chars, kRowPixels);
+      text_write_char(writer, '\n');
+      rows.push_back(row);
+      on_chars.push_back(char(on));
+    }
+  }
+  ASSERT_TRUE(text_flush(writer));
+  delete writer;
+
+  lseek(fd, 0, SEEK_SET);
+  TextReader* reader = new TextReader;
+  text_reader_start(reader, fd);
+  char line[kLineBytes];
+  int mismatches = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(size_t(kRowPixels + 1), text_read_line(reader, line));
+    const PackedRow packed = pack_row(line, on_chars[i]);
+    rows[i].bytes[5] &= 0xF0;
+    if (memcmp(rows[i].bytes, packed.bytes, kRowBytes) != 0) ++mismatches;
+  }
+  EXPECT_EQ(0, mismatches);
+  EXPECT_EQ(0u, text_read_line(reader, line));
+  delete reader;
   close(fd);
 }
 

@@ -28,7 +28,7 @@ DumpResult load_icon_file(const char* icon_name, IconRecord* icon) {
 void write_picture(TextWriter* out, const char* icon_name,
                    const IconRecord& icon, const DumpOptions& options) {
   if (options.headers) {
-    text_write_string(out, "ICON=");
+    text_write_string(out, kHeaderPrefix);
     text_write_string(out, icon_name);
     text_write_char(out, '\n');
   }

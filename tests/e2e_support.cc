@@ -1,6 +1,8 @@
 // e2e_support.cc - fixtures and expected texts for the end-to-end tests.
 #include "tests/e2e_support.h"
 
+#include <sys/stat.h>
+
 #include "gtest/gtest.h"
 #include "tests/temp_dir.h"
 
@@ -11,6 +13,23 @@ std::string icon_with_rows(const std::string& row) {
   std::string icon("\x01\x00\x01\x00\x2C\x00\x20\x00", 8);
   for (int r = 0; r < 32; ++r) icon += row;
   return icon;
+}
+
+std::string replace_chars(std::string text, char on, char off) {
+  for (char& c : text) {
+    if (c == '1') {
+      c = on;
+    } else if (c == '0') {
+      c = off;
+    }
+  }
+  return text;
+}
+
+std::string repeated_row(const std::string& row_text) {
+  std::string text;
+  for (int r = 0; r < 32; ++r) text += row_text + "\r\n";
+  return text;
 }
 
 std::string expand(const std::string& text, const std::string& dir) {
@@ -37,4 +56,45 @@ void expect_run(const RunResult& run, const std::string& standard_output,
   EXPECT_EQ(visible(standard_output), visible(run.standard_output));
   EXPECT_EQ(visible(standard_error), visible(run.standard_error));
   EXPECT_EQ(exit_status, run.exit_status);
+}
+
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+
+void make_files(const std::string& dir, const Files& files) {
+  for (const auto& [name, bytes] : files) {
+    const std::string path = dir + "/" + name;
+    if (name.back() == '/') {
+      mkdir(path.c_str(), 0755);
+    } else {
+      write_file(path, bytes);
+    }
+  }
+}
+
+void expect_directory(const std::string& dir, const Files& expected) {
+  const Files after = directory_contents(dir);
+  for (const auto& [name, bytes] : expected) {
+    if (!after.count(name)) {
+      ADD_FAILURE() << "missing file " << name;
+    } else {
+      EXPECT_EQ(visible(bytes), visible(after.at(name))) << "in file " << name;
+    }
+  }
+  for (const auto& [name, bytes] : after) {
+    EXPECT_TRUE(expected.count(name)) << "unexpected file " << name;
+  }
+}
+
+void check_case(const std::string& program, const ProgramCase& c) {
+  TempDir dir;
+  make_files(dir.root, c.before);
+  RunSpec spec;
+  spec.program = program;
+  for (const std::string& arg : c.args) spec.args.push_back(expand(arg, dir.root));
+  spec.dir = dir.root;
+  spec.standard_input = c.standard_input;
+  spec.standard_output_path = c.standard_output_path;
+  spec.close_standard_output = c.close_standard_output;
+  expect_run(run_program(spec), c.out, expand(c.err, dir.root), c.status);
+  expect_directory(dir.root, c.after);
 }

@@ -3,7 +3,9 @@
 #define PIXTOOLS_TESTS_E2E_SUPPORT_H_
 
 #include <map>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/process.h"
 
@@ -17,6 +19,12 @@ std::string face_text();
 // An icon file whose 32 rows are all `row` (6 bytes).
 std::string icon_with_rows(const std::string& row);
 
+// `text` with every '1' made `on` and every '0' made `off`.
+std::string replace_chars(std::string text, char on, char off);
+
+// A text picture of 32 lines that are all `row_text`, CR LF line ends.
+std::string repeated_row(const std::string& row_text);
+
 // `text` with every "$DIR" replaced by `dir`.
 std::string expand(const std::string& text, const std::string& dir);
 
@@ -25,6 +33,34 @@ std::string error_line(const std::string& message, const std::string& argument);
 
 // The question before `name` is replaced, as asked with `label`.
 std::string question(const std::string& label, const std::string& name);
+
+// One run of a program as a row of a table: what the directory holds before,
+// the arguments and standard input, and every byte expected afterwards.
+struct ProgramCase {
+  std::string name;
+  std::vector<std::string> args;  // "$DIR" stands for the test's directory
+  Files before;                   // "name/" makes a directory
+  std::string standard_input;
+  std::string standard_output_path;  // where standard output goes, if not captured
+  bool close_standard_output = false;
+  std::string out;  // expected standard output
+  std::string err;  // expected standard error; "$DIR" expanded
+  Files after;      // the whole directory after the run
+  int status = 0;
+};
+
+// Names a failing case by its name rather than by its bytes.
+void PrintTo(const ProgramCase& c, std::ostream* os);
+
+// Lays out `c.before` in a fresh directory, runs `program` there with no
+// terminal, and checks every byte of the outcome against the case.
+void check_case(const std::string& program, const ProgramCase& c);
+
+// Lays out `files` below `dir`.
+void make_files(const std::string& dir, const Files& files);
+
+// Checks that `dir` holds exactly `expected`.
+void expect_directory(const std::string& dir, const Files& expected);
 
 // Checks a finished run against what was expected, showing bytes on failure.
 void expect_run(const RunResult& run, const std::string& standard_output,

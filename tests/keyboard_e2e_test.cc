@@ -112,3 +112,45 @@ TEST(Keyboard, YesForAMissingDirectoryThenCannotOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text arrives on standard input while the answer comes from the
+// keyboard: the text begins with the opposite answer.
+TEST(PixpackKeyboard, TextOnStandardInputAnswerAtTheTerminal) {
+  for (const char key : {'y', 'n'}) {
+    TempDir dir;
+    write_file(dir.path("pxp.icn"), "old");
+    RunSpec spec;
+    spec.program = PIXPACK_PROGRAM;
+    spec.args = {"-s"};
+    spec.dir = dir.root;
+    spec.standard_input = replace_chars(face_text(), '1', key == 'y' ? 'n' : 'y');
+    const TerminalRun outcome = run_at_terminal(spec, {std::string(1, key)});
+    expect_run(outcome.run, "", question("Icon file", "pxp.icn") + key, 0);
+    EXPECT_EQ(key == 'y' ? face_icon() : "old", read_file(dir.path("pxp.icn")));
+    EXPECT_TRUE(same_terminal_settings(outcome.before, outcome.after));
+  }
+}
+
+// A refusal in header mode leaves every later picture of the text unconverted.
+TEST(PixpackKeyboard, RefusalEndsTheHeaderedText) {
+  TempDir dir;
+  const std::string all = "ICON=a.icn\r\n" + face_text() + "ICON=b.icn\r\n" +
+                          face_text() + "ICON=c.icn\r\n" + face_text();
+  write_file(dir.path("all.txt"), all);
+  write_file(dir.path("a.icn"), "old");
+  write_file(dir.path("b.icn"), "old");
+  RunSpec spec;
+  spec.program = PIXPACK_PROGRAM;
+  spec.args = {"-h", "all.txt"};
+  spec.dir = dir.root;
+  const TerminalRun outcome = run_at_terminal(spec, {"Y", "\x1b[B"});
+  expect_run(outcome.run, "",
+             question("Icon file", "a.icn") + "Y" + question("Icon file", "b.icn") +
+                 std::string(1, '\0'),
+             0);
+  expect_directory(dir.root, {{"all.txt", all}, {"a.icn", face_icon()}, {"b.icn", "old"}});
+}
+
+}  // namespace

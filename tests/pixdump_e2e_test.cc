@@ -1,7 +1,5 @@
 // pixdump_e2e_test.cc - pixdump run as a user runs it, every byte compared:
 // standard output, standard error, the files in its directory, exit status.
-#include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
@@ -11,33 +9,6 @@
 #include "tests/temp_dir.h"
 
 namespace {
-
-struct DumpCase {
-  std::string name;
-  std::vector<std::string> args;  // "$DIR" stands for the test's directory
-  Files before;                   // the directory before the run
-  std::string standard_input;
-  std::string standard_output_path;  // where standard output goes, if not captured
-  bool close_standard_output = false;
-  std::string out;   // expected standard output
-  std::string err;   // expected standard error; "$DIR" expanded
-  Files after;       // the whole directory after the run
-  int status = 0;
-};
-
-std::string replace_chars(std::string text, char on, char off) {
-  for (char& c : text) {
-    if (c == '1') c = on;
-    else if (c == '0') c = off;
-  }
-  return text;
-}
-
-std::string repeated_row(const std::string& row_text) {
-  std::string text;
-  for (int r = 0; r < 32; ++r) text += row_text + "\r\n";
-  return text;
-}
 
 const std::string kUsage =
     "\r\n\tpixdump ver 1.20 : pixdump converter\r\n\r\n"
@@ -49,7 +20,7 @@ const std::string kUsage =
     "\t\t-f[b] : set 'b' as off-char. (if not exist 'b' then blank)\r\n"
     "\t\t-h : add headers\r\n";
 
-std::vector<DumpCase> dump_cases() {
+std::vector<ProgramCase> dump_cases() {
   const std::string face = face_icon();
   const std::string text = face_text();
   const std::string ones = icon_with_rows(std::string(6, '\xFF'));
@@ -179,43 +150,12 @@ std::vector<DumpCase> dump_cases() {
   };
 }
 
-// Names a failing case by its name rather than by its bytes.
-void PrintTo(const DumpCase& c, std::ostream* os) { *os << c.name; }
+class DumpTest : public testing::TestWithParam<ProgramCase> {};
 
-class DumpTest : public testing::TestWithParam<DumpCase> {};
-
-TEST_P(DumpTest, Run) {
-  const DumpCase& c = GetParam();
-  TempDir dir;
-  for (const auto& [name, bytes] : c.before) {
-    if (name.back() == '/') {
-      mkdir(dir.path(name).c_str(), 0755);
-    } else {
-      write_file(dir.path(name), bytes);
-    }
-  }
-  RunSpec spec;
-  spec.program = PIXDUMP_PROGRAM;
-  for (const std::string& arg : c.args) spec.args.push_back(expand(arg, dir.root));
-  spec.dir = dir.root;
-  spec.standard_input = c.standard_input;
-  spec.standard_output_path = c.standard_output_path;
-  spec.close_standard_output = c.close_standard_output;
-  const RunResult run = run_program(spec);
-  expect_run(run, c.out, expand(c.err, dir.root), c.status);
-  const Files after = directory_contents(dir.root);
-  EXPECT_EQ(c.after.size(), after.size());
-  for (const auto& [name, bytes] : c.after) {
-    ASSERT_TRUE(after.count(name)) << "missing file " << name;
-    EXPECT_EQ(visible(bytes), visible(after.at(name))) << "in file " << name;
-  }
-  for (const auto& [name, bytes] : after) {
-    EXPECT_TRUE(c.after.count(name)) << "unexpected file " << name;
-  }
-}
+TEST_P(DumpTest, Run) { check_case(PIXDUMP_PROGRAM, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Pixdump, DumpTest, testing::ValuesIn(dump_cases()),
-                         [](const testing::TestParamInfo<DumpCase>& param) {
+                         [](const testing::TestParamInfo<ProgramCase>& param) {
                            return param.param.name;
                          });
 

@@ -1,0 +1,44 @@
+// convert_text_source.h - the conversion of one text source into icon files.
+#ifndef PIXTOOLS_PIXPACK_CONVERT_TEXT_SOURCE_H_
+#define PIXTOOLS_PIXPACK_CONVERT_TEXT_SOURCE_H_
+
+#include <string>
+
+// The option state a conversion takes from the driver.
+struct PackOptions {
+  bool overwrite;            // replace an existing icon file without asking
+  const char* output_name;   // the icon file in plain mode
+  char on_char;
+  bool from_standard_input;  // read standard input instead of a named file
+  bool headers;              // every picture is named by its own header line
+};
+
+// What convert_text_source() yields; the driver turns each failure into its
+// error line.
+enum PackResult {
+  kPackDone = 0,             // every icon due was written, or the user refused
+  kPackCannotOpenIcon = 1,   // at least one icon file could not be opened
+  kPackCannotOpenText = 2,   // the text source cannot be opened or read
+  kPackCannotWriteIcon = 3   // writing or closing an icon file failed
+};
+
+// True when `line` begins with "ICON=" exactly (upper case, byte for byte).
+bool is_header_line(const char* line);
+
+// An icon file name from `text`: the text up to its first white-space
+// character (0x09 to 0x0D, blank), cut again at the first dot after its last
+// '/', then ".icn". face.txt gives face.icn, my face.txt gives my.icn,
+// ./sub/face.icn gives ./sub/face.icn, and an empty text gives .icn.
+std::string derive_icon_name(const char* text);
+
+// Packs the pictures of one text source into icon files. In plain mode the
+// first 32 lines make one icon named `output_name`, and nothing after them is
+// read; in header mode every header line names an icon made of the 32 lines
+// after it. A refusal at the question ends the source. On a failure,
+// `failed_icon_name` receives the name of the last icon that failed that way.
+// The source is closed, standard input included.
+PackResult convert_text_source(const char* text_name,
+                               const PackOptions& options,
+                               std::string* failed_icon_name);
+
+#endif  // PIXTOOLS_PIXPACK_CONVERT_TEXT_SOURCE_H_

@@ -1,0 +1,114 @@
+// pixpack_driver.cc - pixpack's options, its usage screen and its error lines.
+#include "pixpack/pixpack_driver.h"
+
+#include <string>
+
+#include "common/console.h"
+#include "pixpack/convert_text_source.h"
+
+namespace {
+
+const char kSynopsis[] = "[-w] [-s] [-oicnfile] [-n[a]] [-h] filenames... ";
+const char* const kOptionLines[] = {
+    "-w : overwrite even if icon file exists",
+    "-s : input from standard-in",
+    "-o : output file-name is disignated as 'icnfile'",
+    "-n[a] : set 'a' as on-char.  (if not exist 'a' then blank)",
+    "-h : get information from headers",
+};
+
+// The icon file of standard input when -o names none.
+const char kStandardInputIcon[] = "pxp.icn";
+
+struct PackState {
+  bool overwrite = false;
+  bool standard_input_pending = false;
+  bool name_given = false;
+  std::string output_name;
+  char on_char = '1';
+  bool headers = false;
+};
+
+// Converts one text source with the state of this moment; yields the errors
+// to count (0 or 1). `text_name` is null for standard input.
+int pack_text_source(const PackState& state, const char* text_name) {
+  const PackOptions options = {state.overwrite, state.output_name.c_str(),
+                               state.on_char, text_name == nullptr,
+                               state.headers};
+  std::string failed_icon_name;
+  switch (convert_text_source(text_name, options, &failed_icon_name)) {
+    case kPackDone:
+      return 0;
+    case kPackCannotOpenIcon:
+      report_error("cannot open icn-file:", failed_icon_name.c_str());
+      break;
+    case kPackCannotOpenText:
+      report_error("cannot open text-file:",
+                   text_name != nullptr ? text_name : "standard input");
+      break;
+    case kPackCannotWriteIcon:
+      report_error("cannot write icn-file:", failed_icon_name.c_str());
+      break;
+  }
+  return 1;
+}
+
+// Applies one option to the state. False for an option pixpack does not know.
+bool apply_option(PackState* state, const char* option) {
+  switch (option_letter(option)) {
+    case 'o':
+      if (option_text(option)[0] == '\0') {
+        report_error("missing operand ", option);  // not counted
+      } else {
+        state->name_given = true;
+        state->output_name = option_text(option);
+      }
+      return true;
+    case 'h':
+      state->headers = true;
+      return true;
+    case 's':
+      state->standard_input_pending = true;
+      return true;
+    case 'n':
+      state->on_char = option_char(option);
+      return true;
+    case 'w':
+      state->overwrite = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int run_pixpack(int argc, const char* const* argv) {
+  if (argc < 2) {
+    print_usage("pixpack", kSynopsis, kOptionLines,
+                sizeof kOptionLines / sizeof kOptionLines[0]);
+    return 1;
+  }
+  PackState state;
+  int errors = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (is_option(argument)) {
+      if (!apply_option(&state, argument)) {
+        report_error("illegal option ", argument);
+        return errors + 1;
+      }
+      continue;
+    }
+    state.standard_input_pending = false;
+    if (!state.name_given && !state.headers) {
+      state.output_name = derive_icon_name(argument);
+    }
+    errors += pack_text_source(state, argument);
+  }
+  if (state.standard_input_pending) {
+    if (!state.name_given) state.output_name = kStandardInputIcon;
+    errors += pack_text_source(state, nullptr);
+  }
+  return errors;
+}

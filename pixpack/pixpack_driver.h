@@ -1,0 +1,11 @@
+// pixpack_driver.h - the command line of pixpack, taken left to right.
+#ifndef PIXTOOLS_PIXPACK_PIXPACK_DRIVER_H_
+#define PIXTOOLS_PIXPACK_PIXPACK_DRIVER_H_
+
+// Runs pixpack over its arguments (argv[0] is the program) and yields the
+// number of errors counted. With no arguments it shows the usage screen and
+// counts one; an illegal option ends the run at once. Standard input is
+// converted after the last argument when -s was not followed by a file name.
+int run_pixpack(int argc, const char* const* argv);
+
+#endif  // PIXTOOLS_PIXPACK_PIXPACK_DRIVER_H_

@@ -1,0 +1,9 @@
+// pixpack - convert text pictures into icon files.
+#include "common/console.h"
+#include "common/file_io.h"
+#include "pixpack/pixpack_driver.h"
+
+int main(int argc, char** argv) {
+  reserve_standard_streams();
+  return exit_status_for(run_pixpack(argc, argv));
+}

@@ -1,0 +1,179 @@
+// pixpack_e2e_test.cc - pixpack run as a user runs it, every byte compared:
+// standard output, standard error, the files in its directory, exit status.
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/e2e_support.h"
+#include "tests/process.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+const std::string kUsage =
+    "\r\n\tpixpack ver 1.20 : pixpack converter\r\n\r\n"
+    "\tUsage: pixpack [-w] [-s] [-oicnfile] [-n[a]] [-h] filenames... \r\n"
+    "\t\t-w : overwrite even if icon file exists\r\n"
+    "\t\t-s : input from standard-in\r\n"
+    "\t\t-o : output file-name is disignated as 'icnfile'\r\n"
+    "\t\t-n[a] : set 'a' as on-char.  (if not exist 'a' then blank)\r\n"
+    "\t\t-h : get information from headers\r\n";
+
+std::string without_cr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+std::vector<ProgramCase> pack_cases() {
+  const std::string face = face_icon();
+  const std::string text = face_text();
+  const std::string blank = icon_with_rows(std::string(6, '\0'));
+  const std::string ones = icon_with_rows(std::string("\xFF\xFF\xFF\xFF\xFF\xF0", 6));
+  const std::string ones_text = repeated_row(std::string(44, '1'));
+  const std::string all = "ICON=a.icn\r\n" + text + "ICON=b.icn\r\n" + ones_text;
+  // Row 10 ends the text: it and every row after it are off.
+  const size_t row10 = 10 * 46;
+  const std::string cut_face = icon_with_rows(std::string(6, '\0')).replace(
+      0, 8 + 60, face.substr(0, 8 + 60));
+  const std::string long_stem(240, 'n');
+  std::string deep_name;  // a header line of 1019 characters, its newline the 1020th
+  for (int i = 0; i < 505; ++i) deep_name += "./";
+  deep_name += "face";
+  return {
+      {.name = "PlainModeDerivedName", .args = {"face.txt"}, .before = {{"face.txt", text}},
+       .after = {{"face.txt", text}, {"face.icn", face}}},
+      {.name = "EmptyTextGivesAllOff", .args = {"empty.txt"}, .before = {{"empty.txt", ""}},
+       .after = {{"empty.txt", ""}, {"empty.icn", blank}}},
+      {.name = "LineFeedsAloneGiveTheSameIcon", .args = {"face.txt"},
+       .before = {{"face.txt", without_cr(text)}},
+       .after = {{"face.txt", without_cr(text)}, {"face.icn", face}}},
+      {.name = "OnlyTheFirst32LinesCount", .args = {"face.txt"},
+       .before = {{"face.txt", text + ones_text}},
+       .after = {{"face.txt", text + ones_text}, {"face.icn", face}}},
+      {.name = "EndOfTextByteEndsThePicture", .args = {"face.txt"},
+       .before = {{"face.txt", text.substr(0, row10) + "\x1A" + text.substr(row10)}},
+       .after = {{"face.txt", text.substr(0, row10) + "\x1A" + text.substr(row10)},
+                 {"face.icn", cut_face}}},
+      {.name = "OnCharChosen", .args = {"-n#", "face.txt"},
+       .before = {{"face.txt", replace_chars(text, '#', '1')}},
+       .after = {{"face.txt", replace_chars(text, '#', '1')}, {"face.icn", face}}},
+      // With a blank as on-char, the digits are off pixels like any other.
+      {.name = "BlankOnChar", .args = {"-n", "-ospace.icn", "face.txt", "-oones.icn", "ones.txt"},
+       .before = {{"face.txt", replace_chars(text, ' ', '1')}, {"ones.txt", ones_text}},
+       .after = {{"face.txt", replace_chars(text, ' ', '1')}, {"ones.txt", ones_text},
+                 {"space.icn", face}, {"ones.icn", blank}}},
+      {.name = "HeaderModeWritesEveryPicture", .args = {"-h", "all.txt"},
+       .before = {{"all.txt", all}},
+       .after = {{"all.txt", all}, {"a.icn", face}, {"b.icn", ones}}},
+      {.name = "LinesBetweenPicturesSkipped", .args = {"-h", "all.txt"},
+       .before = {{"all.txt", "notes\r\nicon=x.icn\r\n" + text + "ICON=a.icn\r\n" + text +
+                                  "more notes\r\n\r\nICON=b.icn\r\n" + ones_text + "end\r\n"}},
+       .after = {{"all.txt", "notes\r\nicon=x.icn\r\n" + text + "ICON=a.icn\r\n" + text +
+                                 "more notes\r\n\r\nICON=b.icn\r\n" + ones_text + "end\r\n"},
+                 {"a.icn", face}, {"b.icn", ones}}},
+      {.name = "NoHeaderLineWritesNothing", .args = {"-h", "face.txt"},
+       .before = {{"face.txt", text}}, .after = {{"face.txt", text}}},
+      // The 32 lines after a header are its rows, even another header line.
+      {.name = "RowsAfterHeaderWhateverTheyHold", .args = {"-h", "all.txt"},
+       .before = {{"all.txt", "ICON=a.icn\nICON=b.icn\n" + ones_text}},
+       .after = {{"all.txt", "ICON=a.icn\nICON=b.icn\n" + ones_text},
+                 {"a.icn", std::string(ones).replace(8, 6, 6, '\0')}}},
+      {.name = "HeaderNameCutAtBlank", .args = {"-h", "all.txt"},
+       .before = {{"all.txt", "ICON=my face\r\n" + text + "ICON=\r\n" + ones_text}},
+       .after = {{"all.txt", "ICON=my face\r\n" + text + "ICON=\r\n" + ones_text},
+                 {"my.icn", face}, {".icn", ones}}},
+      {.name = "LastHeaderWithNewlineGivesAllOff", .args = {"-h", "last.txt"},
+       .before = {{"last.txt", text + "ICON=a.icn\r\n"}},
+       .after = {{"last.txt", text + "ICON=a.icn\r\n"}, {"a.icn", blank}}},
+      {.name = "LastHeaderWithoutNewlineGivesNothing", .args = {"-h", "last.txt"},
+       .before = {{"last.txt", text + "ICON=a.icn"}},
+       .after = {{"last.txt", text + "ICON=a.icn"}}},
+      {.name = "HeaderNamesKeepTheirDirectories", .args = {"-h", "all.txt"},
+       .before = {{"sub.d/", ""}, {"all.txt", "ICON=./sub.d/face.icn\r\n" + text}},
+       .after = {{"sub.d/", ""}, {"sub.d/face.icn", face},
+                 {"all.txt", "ICON=./sub.d/face.icn\r\n" + text}}},
+      {.name = "LongHeaderLineNotTruncated", .args = {"-h", "all.txt"},
+       .before = {{"all.txt", "ICON=" + deep_name + "\n" + text}},
+       .after = {{"all.txt", "ICON=" + deep_name + "\n" + text}, {"face.icn", face}}},
+      {.name = "StandardInputGivesPxp", .args = {"-s"}, .standard_input = text,
+       .after = {{"pxp.icn", face}}},
+      {.name = "StandardInputNamedByO", .args = {"-oface.icn", "-s"}, .standard_input = text,
+       .after = {{"face.icn", face}}},
+      {.name = "StandardInputInHeaderMode", .args = {"-h", "-s"}, .standard_input = all,
+       .after = {{"a.icn", face}, {"b.icn", ones}}},
+      {.name = "FileNameAfterSCancelsStandardInput", .args = {"-s", "face.txt"},
+       .before = {{"face.txt", text}}, .standard_input = ones_text,
+       .after = {{"face.txt", text}, {"face.icn", face}}},
+      {.name = "SAfterTheLastFileName", .args = {"face.txt", "-s"},
+       .before = {{"face.txt", text}}, .standard_input = ones_text,
+       .after = {{"face.txt", text}, {"face.icn", face}, {"pxp.icn", ones}}},
+      {.name = "NoArguments", .err = kUsage, .status = 1},
+      {.name = "OptionsOnly", .args = {"-w", "-h"}},
+      {.name = "IllegalOptionEndsTheRunBeforeStandardInput", .args = {"-s", "/x"},
+       .standard_input = text, .err = error_line("illegal option ", "/x"), .status = 1},
+      {.name = "MissingOperandNotCounted", .args = {"-o", "face.txt"},
+       .before = {{"face.txt", text}}, .err = error_line("missing operand ", "-o"),
+       .after = {{"face.txt", text}, {"face.icn", face}}},
+      {.name = "SlashOptionsEitherCase", .args = {"/W", "/N#", "/Oout.icn", "face.txt"},
+       .before = {{"face.txt", replace_chars(text, '#', '.')}, {"out.icn", "old"}},
+       .after = {{"face.txt", replace_chars(text, '#', '.')}, {"out.icn", face}}},
+      {.name = "MissingTextFile", .args = {"nothere.txt"},
+       .err = error_line("cannot open text-file:", "nothere.txt"), .status = 1},
+      {.name = "DirectoryAsTextFile", .args = {"d.txt"}, .before = {{"d.txt/", ""}},
+       .err = error_line("cannot open text-file:", "d.txt"), .after = {{"d.txt/", ""}},
+       .status = 1},
+      {.name = "IconFileCannotBeOpened", .args = {"-w", "-onodir/x.icn", "face.txt"},
+       .before = {{"face.txt", text}}, .err = error_line("cannot open icn-file:", "nodir/x.icn"),
+       .after = {{"face.txt", text}}, .status = 1},
+      {.name = "IconFileOfStandardInputCannotBeOpened", .args = {"-w", "-s"},
+       .before = {{"pxp.icn/", ""}}, .standard_input = text,
+       .err = error_line("cannot open icn-file:", "pxp.icn"), .after = {{"pxp.icn/", ""}},
+       .status = 1},
+      // The other icons are still written; the error names the last that failed.
+      {.name = "HeaderModeReportsOncePerSource", .args = {"-w", "-h", "all.txt"},
+       .before = {{"all.txt", "ICON=nodir/a.icn\n" + text + "ICON=b.icn\n" + text +
+                                  "ICON=nodir/c.icn\n" + text + "ICON=d.icn\n" + text}},
+       .err = error_line("cannot open icn-file:", "nodir/c.icn"),
+       .after = {{"all.txt", "ICON=nodir/a.icn\n" + text + "ICON=b.icn\n" + text +
+                                 "ICON=nodir/c.icn\n" + text + "ICON=d.icn\n" + text},
+                 {"b.icn", face}, {"d.icn", face}},
+       .status = 1},
+      {.name = "FullDiskForIconFile", .args = {"-w", "-o/dev/full", "face.txt"},
+       .before = {{"face.txt", text}}, .err = error_line("cannot write icn-file:", "/dev/full"),
+       .after = {{"face.txt", text}}, .status = 1},
+      // Without a terminal the question is refused, which ends the source.
+      {.name = "RefusalEndsTheSource", .args = {"-h", "all.txt"},
+       .before = {{"all.txt", all}, {"a.icn", "old"}},
+       .err = question("Icon file", "a.icn"),
+       .after = {{"all.txt", all}, {"a.icn", "old"}}},
+      {.name = "AbsolutePath", .args = {"$DIR/face.txt"}, .before = {{"face.txt", text}},
+       .after = {{"face.txt", text}, {"face.icn", face}}},
+      {.name = "DotInDirectoryPart", .args = {"icons.d/face.txt", "./a.txt"},
+       .before = {{"icons.d/", ""}, {"icons.d/face.txt", text}, {"a.txt", ones_text}},
+       .after = {{"icons.d/", ""}, {"icons.d/face.txt", text}, {"icons.d/face.icn", face},
+                 {"a.txt", ones_text}, {"a.icn", ones}}},
+      {.name = "LongTextFileName", .args = {long_stem + ".txt"},
+       .before = {{long_stem + ".txt", text}},
+       .after = {{long_stem + ".txt", text}, {long_stem + ".icn", face}}},
+  };
+}
+
+class PackTest : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(PackTest, Run) { check_case(PIXPACK_PROGRAM, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Pixpack, PackTest, testing::ValuesIn(pack_cases()),
+                         [](const testing::TestParamInfo<ProgramCase>& param) {
+                           return param.param.name;
+                         });
+
+TEST(PixpackExitStatus, NeverMoreThan255) {
+  TempDir dir;
+  RunSpec spec;
+  spec.program = PIXPACK_PROGRAM;
+  spec.dir = dir.root;
+  for (int i = 0; i < 256; ++i) spec.args.push_back("missing" + std::to_string(i));
+  EXPECT_EQ(255, run_program(spec).exit_status);
+}
+
+}  // namespace
