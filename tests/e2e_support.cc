@@ -93,6 +93,7 @@ void check_case(const std::string& program, const ProgramCase& c) {
   for (const std::string& arg : c.args) spec.args.push_back(expand(arg, dir.root));
   spec.dir = dir.root;
   spec.standard_input = c.standard_input;
+  spec.standard_input_path = expand(c.standard_input_path, dir.root);
   spec.standard_output_path = c.standard_output_path;
   spec.close_standard_output = c.close_standard_output;
   expect_run(run_program(spec), c.out, expand(c.err, dir.root), c.status);

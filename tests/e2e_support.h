@@ -41,6 +41,7 @@ struct ProgramCase {
   std::vector<std::string> args;  // "$DIR" stands for the test's directory
   Files before;                   // "name/" makes a directory
   std::string standard_input;
+  std::string standard_input_path;   // opened as standard input, "$DIR" expanded
   std::string standard_output_path;  // where standard output goes, if not captured
   bool close_standard_output = false;
   std::string out;  // expected standard output

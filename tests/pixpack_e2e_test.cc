@@ -101,6 +101,10 @@ std::vector<ProgramCase> pack_cases() {
        .after = {{"face.icn", face}}},
       {.name = "StandardInputInHeaderMode", .args = {"-h", "-s"}, .standard_input = all,
        .after = {{"a.icn", face}, {"b.icn", ones}}},
+      // Standard input that cannot be read at all is not an empty picture.
+      {.name = "UnreadableStandardInput", .args = {"-s"}, .before = {{"d/", ""}},
+       .standard_input_path = "$DIR/d", .err = error_line("cannot open text-file:", "standard input"),
+       .after = {{"d/", ""}}, .status = 1},
       {.name = "FileNameAfterSCancelsStandardInput", .args = {"-s", "face.txt"},
        .before = {{"face.txt", text}}, .standard_input = ones_text,
        .after = {{"face.txt", text}, {"face.icn", face}}},

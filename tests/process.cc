@@ -58,7 +58,13 @@ std::string read_all(int fd) {
 // then the program. Never returns.
 [[noreturn]] void start_program(const RunSpec& spec, int input, int output,
                                 int error) {
-  dup2(input, 0);
+  if (!spec.standard_input_path.empty()) {
+    const int fd = open(spec.standard_input_path.c_str(), O_RDONLY);
+    if (fd < 0) _exit(126);
+    dup2(fd, 0);
+  } else {
+    dup2(input, 0);
+  }
   if (spec.close_standard_output) {
     close(1);
   } else if (!spec.standard_output_path.empty()) {

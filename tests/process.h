@@ -13,6 +13,7 @@ struct RunSpec {
   std::vector<std::string> args;  // after the program's name
   std::string dir;                // the working directory
   std::string standard_input;     // fed through a pipe
+  std::string standard_input_path;  // when set, opened as standard input instead
   // When set, standard output goes to this file (say /dev/full) instead of
   // being captured; when `close_standard_output`, it is closed (>&-).
   std::string standard_output_path;
