@@ -4,7 +4,6 @@
 #include <string>
 
 #include "common/console.h"
-#include "pixdump/convert_icon_file.h"
 
 namespace {
 
@@ -30,14 +29,15 @@ struct DumpState {
 
 // Converts one icon file with the state of this moment; yields the errors to
 // count (0 or 1).
-int dump_icon_file(DumpState* state, const char* icon_name) {
+int dump_icon_file(DumpState* state, const char* icon_name,
+                   IconFileConversion convert) {
   if (!state->name_given && !state->to_standard_output) {
     state->output_name = derive_text_name(icon_name);
   }
   const DumpOptions options = {state->overwrite, state->to_standard_output,
                                state->output_name.c_str(), state->on_char,
                                state->off_char, state->headers};
-  switch (convert_icon_file(icon_name, options)) {
+  switch (convert(icon_name, options)) {
     case kDumpDone:
       return 0;
     case kDumpIllegalIcon:
@@ -92,7 +92,8 @@ bool apply_option(DumpState* state, const char* option) {
 
 }  // namespace
 
-int run_pixdump(int argc, const char* const* argv) {
+int run_pixdump(int argc, const char* const* argv,
+                IconFileConversion convert) {
   if (argc < 2) {
     print_usage("pixdump", kSynopsis, kOptionLines,
                 sizeof kOptionLines / sizeof kOptionLines[0]);
@@ -103,7 +104,7 @@ int run_pixdump(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (!is_option(argument)) {
-      errors += dump_icon_file(&state, argument);
+      errors += dump_icon_file(&state, argument, convert);
     } else if (!apply_option(&state, argument)) {
       report_error("illegal option ", argument);
       return errors + 1;

@@ -1,9 +1,10 @@
 // pixdump - convert icon files into text pictures.
 #include "common/console.h"
 #include "common/file_io.h"
+#include "pixdump/convert_icon_file.h"
 #include "pixdump/pixdump_driver.h"
 
 int main(int argc, char** argv) {
   reserve_standard_streams();
-  return exit_status_for(run_pixdump(argc, argv));
+  return exit_status_for(run_pixdump(argc, argv, convert_icon_file));
 }

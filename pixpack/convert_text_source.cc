@@ -5,8 +5,6 @@
 
 #include "common/console.h"
 #include "common/file_io.h"
-#include "common/icon_format.h"
-#include "common/text_stream.h"
 
 namespace {
 
@@ -15,8 +13,7 @@ bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // Reads lines up to the next header line and derives the icon's name from
 // it. False when the end of the source was met during the search, also on
 // the header line itself: a header without its newline names nothing.
-bool find_header(TextReader* reader, char line[kLineBytes],
-                 std::string* icon_name) {
+bool find_header(TextReader* reader, char* line, std::string* icon_name) {
   for (;;) {
     const size_t length = text_read_line(reader, line);
     if (length == 0) return false;
@@ -30,8 +27,8 @@ bool find_header(TextReader* reader, char line[kLineBytes],
 }
 
 // Packs the next 32 lines; rows for which no line is left are off.
-void read_picture(TextReader* reader, char line[kLineBytes], char on_char,
-                  IconRecord* icon) {
+void read_rows(TextReader* reader, char* line, char on_char,
+               IconRecord* icon) {
   set_icon_header(icon);
   for (int row = 0; row < kRowCount; ++row) {
     text_read_line(reader, line);
@@ -50,6 +47,14 @@ IconWrite write_icon_file(const char* icon_name, const IconRecord& icon) {
 }
 
 }  // namespace
+
+bool read_next_picture(TextReader* reader, bool headers, char on_char,
+                       IconRecord* icon, std::string* icon_name) {
+  char line[kLineBytes];
+  if (headers && !find_header(reader, line, icon_name)) return false;
+  read_rows(reader, line, on_char, icon);
+  return true;
+}
 
 bool is_header_line(const char* line) {
   return strncmp(line, kHeaderPrefix, kHeaderPrefixLength) == 0;
@@ -78,16 +83,17 @@ PackResult convert_text_source(const char* text_name,
     return kPackCannotOpenText;
   }
 
-  char line[kLineBytes];
   std::string icon_name = options.output_name;
   bool open_failed = false;
   bool write_failed = false;
   std::string last_open_failure;
   std::string last_write_failure;
   for (;;) {
-    if (options.headers && !find_header(&reader, line, &icon_name)) break;
     IconRecord icon;
-    read_picture(&reader, line, options.on_char, &icon);
+    if (!read_next_picture(&reader, options.headers, options.on_char, &icon,
+                           &icon_name)) {
+      break;
+    }
     if (!confirm_overwrite("Icon file", icon_name.c_str(), options.overwrite)) {
       break;
     }

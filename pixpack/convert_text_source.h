@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "common/icon_format.h"
+#include "common/text_stream.h"
+
 // The option state a conversion takes from the driver.
 struct PackOptions {
   bool overwrite;            // replace an existing icon file without asking
@@ -30,6 +33,13 @@ bool is_header_line(const char* line);
 // '/', then ".icn". face.txt gives face.icn, my face.txt gives my.icn,
 // ./sub/face.icn gives ./sub/face.icn, and an empty text gives .icn.
 std::string derive_icon_name(const char* text);
+
+// Reads the next picture of a text source into `icon`. In header mode it
+// first skips to the next header line and names the icon after it in
+// `icon_name`. False when no picture is left: in header mode, when the end of
+// the text was met before or on a header line.
+bool read_next_picture(TextReader* reader, bool headers, char on_char,
+                       IconRecord* icon, std::string* icon_name);
 
 // Packs the pictures of one text source into icon files. In plain mode the
 // first 32 lines make one icon named `output_name`, and nothing after them is

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "common/console.h"
-#include "pixpack/convert_text_source.h"
 
 namespace {
 
@@ -31,12 +30,13 @@ struct PackState {
 
 // Converts one text source with the state of this moment; yields the errors
 // to count (0 or 1). `text_name` is null for standard input.
-int pack_text_source(const PackState& state, const char* text_name) {
+int pack_text_source(const PackState& state, const char* text_name,
+                     TextSourceConversion convert) {
   const PackOptions options = {state.overwrite, state.output_name.c_str(),
                                state.on_char, text_name == nullptr,
                                state.headers};
   std::string failed_icon_name;
-  switch (convert_text_source(text_name, options, &failed_icon_name)) {
+  switch (convert(text_name, options, &failed_icon_name)) {
     case kPackDone:
       return 0;
     case kPackCannotOpenIcon:
@@ -83,7 +83,8 @@ bool apply_option(PackState* state, const char* option) {
 
 }  // namespace
 
-int run_pixpack(int argc, const char* const* argv) {
+int run_pixpack(int argc, const char* const* argv,
+                TextSourceConversion convert) {
   if (argc < 2) {
     print_usage("pixpack", kSynopsis, kOptionLines,
                 sizeof kOptionLines / sizeof kOptionLines[0]);
@@ -104,11 +105,11 @@ int run_pixpack(int argc, const char* const* argv) {
     if (!state.name_given && !state.headers) {
       state.output_name = derive_icon_name(argument);
     }
-    errors += pack_text_source(state, argument);
+    errors += pack_text_source(state, argument, convert);
   }
   if (state.standard_input_pending) {
     if (!state.name_given) state.output_name = kStandardInputIcon;
-    errors += pack_text_source(state, nullptr);
+    errors += pack_text_source(state, nullptr, convert);
   }
   return errors;
 }

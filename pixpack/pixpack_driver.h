@@ -2,10 +2,21 @@
 #ifndef PIXTOOLS_PIXPACK_PIXPACK_DRIVER_H_
 #define PIXTOOLS_PIXPACK_PIXPACK_DRIVER_H_
 
+#include <string>
+
+#include "pixpack/convert_text_source.h"
+
+// The conversion the driver hands each text source to: convert_text_source()
+// in the program, a stand-in where the driver alone is under test.
+using TextSourceConversion = PackResult (*)(const char* text_name,
+                                            const PackOptions& options,
+                                            std::string* failed_icon_name);
+
 // Runs pixpack over its arguments (argv[0] is the program) and yields the
 // number of errors counted. With no arguments it shows the usage screen and
 // counts one; an illegal option ends the run at once. Standard input is
 // converted after the last argument when -s was not followed by a file name.
-int run_pixpack(int argc, const char* const* argv);
+int run_pixpack(int argc, const char* const* argv,
+                TextSourceConversion convert);
 
 #endif  // PIXTOOLS_PIXPACK_PIXPACK_DRIVER_H_

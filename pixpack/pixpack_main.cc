@@ -1,9 +1,10 @@
 // pixpack - convert text pictures into icon files.
 #include "common/console.h"
 #include "common/file_io.h"
+#include "pixpack/convert_text_source.h"
 #include "pixpack/pixpack_driver.h"
 
 int main(int argc, char** argv) {
   reserve_standard_streams();
-  return exit_status_for(run_pixpack(argc, argv));
+  return exit_status_for(run_pixpack(argc, argv, convert_text_source));
 }
