@@ -1,0 +1,48 @@
+// pixpack_arguments_fuzzer.cc - any command line through pixpack's driver,
+// with a stand-in conversion that checks the options it is handed.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "common/file_io.h"
+#include "fuzz/arguments.h"
+#include "fuzz/fuzz_check.h"
+#include "pixpack/pixpack_driver.h"
+
+namespace {
+
+int g_conversions;
+int g_from_standard_input;
+
+PackResult check_options(const char* text_name, const PackOptions& options,
+                         std::string* failed_icon_name) {
+  FUZZ_CHECK(options.output_name != nullptr);
+  FUZZ_CHECK(options.from_standard_input == (text_name == nullptr));
+  // In plain mode there is always an icon name: given, derived or pxp.icn.
+  FUZZ_CHECK(options.headers || options.output_name[0] != '\0');
+  ++g_conversions;
+  if (options.from_standard_input) {
+    ++g_from_standard_input;
+    return kPackCannotOpenIcon;
+  }
+  *failed_icon_name = options.output_name;
+  return static_cast<PackResult>(strlen(text_name) % 4);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool streams_reserved = false;
+  if (!streams_reserved) reserve_standard_streams();
+  streams_reserved = true;
+  FuzzCommandLine line;
+  split_arguments("pixpack", data, size, &line);
+  g_conversions = 0;
+  g_from_standard_input = 0;
+  const int argc = static_cast<int>(line.argv.size());
+  const int errors = run_pixpack(argc, line.argv.data(), check_options);
+  FUZZ_CHECK(errors >= 0 && errors <= argc);
+  FUZZ_CHECK(g_conversions <= argc);  // the file names, and standard input once
+  FUZZ_CHECK(g_from_standard_input <= 1);
+  return 0;
+}
