@@ -16,7 +16,7 @@ const char kOldText[] = "old\r\n";
 
 struct KeyCase {
   std::string name;
-  std::vector<std::string> keys;  // typed one per question
+  std::vector<TerminalStep> keys;  // typed one per question
   std::string echo;               // what the tool writes after the question
   bool replaced;
   int status;
@@ -151,6 +151,69 @@ TEST(PixpackKeyboard, RefusalEndsTheHeaderedText) {
                  std::string(1, '\0'),
              0);
   expect_directory(dir.root, {{"all.txt", all}, {"a.icn", face_icon()}, {"b.icn", "old"}});
+}
+
+}  // namespace
+
+namespace {
+
+struct SignalCase {
+  std::string name;
+  TerminalStep step;  // at the question
+  int signal;         // the signal that ends the tool
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class SignalTest : public testing::TestWithParam<SignalCase> {};
+
+// A signal at the question ends the tool with the terminal as it was and
+// nothing replaced, for both tools.
+TEST_P(SignalTest, RestoresTheTerminalAndReplacesNothing) {
+  const SignalCase& c = GetParam();
+  for (const bool pack : {false, true}) {
+    SCOPED_TRACE(pack ? "pixpack" : "pixdump");
+    TempDir dir;
+    write_file(dir.path("face.icn"), pack ? "old" : face_icon());
+    write_file(dir.path("face.txt"), pack ? face_text() : kOldText);
+    RunSpec spec;
+    spec.program = pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM;
+    spec.args = {pack ? "face.txt" : "face.icn"};
+    spec.dir = dir.root;
+    const TerminalRun outcome = run_at_terminal(spec, {c.step});
+    EXPECT_EQ(1, outcome.keys_sent);
+    EXPECT_EQ(c.signal, outcome.run.signal);
+    EXPECT_EQ(question(pack ? "Icon file" : "Output file", pack ? "face.icn" : "face.txt"),
+              outcome.run.standard_error);
+    EXPECT_EQ(pack ? "old" : kOldText, read_file(dir.path(pack ? "face.icn" : "face.txt")));
+    EXPECT_TRUE(same_terminal_settings(outcome.before, outcome.after));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtTheQuestion, SignalTest,
+    testing::Values(SignalCase{"Terminate", TerminalStep::send(SIGTERM), SIGTERM},
+                    SignalCase{"HangUp", TerminalStep::send(SIGHUP), SIGHUP},
+                    SignalCase{"QuitKey", "\x1c", SIGQUIT}),
+    [](const testing::TestParamInfo<SignalCase>& param) { return param.param.name; });
+
+// Ctrl-Z gives the terminal back while the tool is stopped; after fg the
+// question is answered as usual.
+TEST(Suspend, TerminalRestoredWhileStoppedAndRawAgainAfterFg) {
+  TempDir dir;
+  write_file(dir.path("face.icn"), face_icon());
+  write_file(dir.path("face.txt"), kOldText);
+  RunSpec spec;
+  spec.program = PIXDUMP_PROGRAM;
+  spec.args = {"face.icn"};
+  spec.dir = dir.root;
+  const SuspendRun outcome = suspend_at_question(spec, "y");
+  ASSERT_TRUE(outcome.stopped);
+  EXPECT_TRUE(same_terminal_settings(outcome.terminal.before, outcome.while_stopped));
+  EXPECT_TRUE(outcome.raw_after_resume);
+  expect_run(outcome.terminal.run, "", question("Output file", "face.txt") + "y", 0);
+  EXPECT_EQ(face_text(), read_file(dir.path("face.txt")));
+  EXPECT_TRUE(same_terminal_settings(outcome.terminal.before, outcome.terminal.after));
 }
 
 }  // namespace

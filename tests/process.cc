@@ -76,6 +76,8 @@ std::string read_all(int fd) {
   }
   dup2(error, 2);
   if (chdir(spec.dir.c_str()) != 0) _exit(126);
+  const struct rlimit no_core = {0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
   if (spec.max_open_files > 0) {
     const struct rlimit limit = {rlim_t(spec.max_open_files),
                                  rlim_t(spec.max_open_files)};
@@ -142,6 +144,18 @@ bool gather(int error_pipe, int master, int wait_ms, std::string* error) {
   return true;
 }
 
+// Gathers standard error until the program has asked its `asked`-th question
+// and put the terminal into raw mode. False when the program ended first or
+// the deadline passed.
+bool wait_for_question(int error_pipe, int master, size_t asked, long deadline,
+                       std::string* error, bool* open) {
+  while (*open && now_ms() < deadline &&
+         (count_questions(*error) < asked || !in_raw_mode(master))) {
+    *open = gather(error_pipe, master, 5, error);
+  }
+  return *open && now_ms() < deadline;
+}
+
 }  // namespace
 
 RunResult run_program(const RunSpec& spec) {
@@ -164,7 +178,7 @@ RunResult run_program(const RunSpec& spec) {
 }
 
 TerminalRun run_at_terminal(const RunSpec& spec,
-                            const std::vector<std::string>& keys) {
+                            const std::vector<TerminalStep>& steps) {
   TerminalRun outcome;
   const int input = filled_pipe(spec.standard_input);
   const int output = memfd_create("stdout", MFD_CLOEXEC);
@@ -181,14 +195,17 @@ TerminalRun run_at_terminal(const RunSpec& spec,
   const long deadline = now_ms() + kTimeoutMs;
   std::string error;
   bool open = true;
-  for (const std::string& key : keys) {
-    const size_t asked = size_t(outcome.keys_sent) + 1;
-    while (open && now_ms() < deadline &&
-           (count_questions(error) < asked || !in_raw_mode(master))) {
-      open = gather(error_pipe[0], master, 5, &error);
+  for (const TerminalStep& step : steps) {
+    if (!wait_for_question(error_pipe[0], master, size_t(outcome.keys_sent) + 1,
+                           deadline, &error, &open)) {
+      break;
     }
-    if (!open || now_ms() >= deadline) break;
-    if (write(master, key.data(), key.size()) != ssize_t(key.size())) break;
+    if (step.signal != 0) {
+      kill(child, step.signal);
+    } else if (write(master, step.keys.data(), step.keys.size()) !=
+               ssize_t(step.keys.size())) {
+      break;
+    }
     ++outcome.keys_sent;
   }
   while (open && now_ms() < deadline) {
@@ -200,6 +217,117 @@ TerminalRun run_at_terminal(const RunSpec& spec,
   close(error_pipe[0]);
   outcome.run.standard_output = read_all(output);
   outcome.run.standard_error = error;
+  close(output);
+  return outcome;
+}
+
+namespace {
+
+// The shell side of suspend_at_question(): runs the program as a job of its
+// own process group in the foreground, reports to the test on `report` when
+// the job stops ('S') or ends ('E' and its wait status), and on 'F' from
+// `control` brings it back to the foreground and continues it.
+[[noreturn]] void job_control_shell(const RunSpec& spec, int input, int output,
+                                    int error, int report, int control) {
+  signal(SIGTTOU, SIG_IGN);  // a shell may hand the terminal around
+  const pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(0, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    start_program(spec, input, output, error);
+  }
+  setpgid(job, job);
+  for (;;) {
+    int status = 0;
+    if (waitpid(job, &status, WUNTRACED) != job) _exit(1);
+    if (WIFSTOPPED(status)) {
+      tcsetpgrp(0, getpgrp());
+      if (write(report, "S", 1) != 1) _exit(1);
+      char command = 0;
+      if (read(control, &command, 1) != 1 || command != 'F') _exit(1);
+      tcsetpgrp(0, job);
+      kill(-job, SIGCONT);
+      continue;
+    }
+    char message[1 + sizeof status] = {'E'};
+    memcpy(message + 1, &status, sizeof status);
+    if (write(report, message, sizeof message) != ssize_t(sizeof message)) _exit(1);
+    _exit(0);
+  }
+}
+
+// Reads one byte of the shell's report, gathering standard error meanwhile.
+bool read_report(int report, int error_pipe, int master, long deadline,
+                 std::string* error, char* byte) {
+  bool open = true;
+  for (;;) {
+    struct pollfd waiting = {report, POLLIN, 0};
+    if (poll(&waiting, 1, 5) > 0) return read(report, byte, 1) == 1;
+    if (now_ms() > deadline) return false;
+    if (open) open = gather(error_pipe, master, 0, error);
+  }
+}
+
+}  // namespace
+
+SuspendRun suspend_at_question(const RunSpec& spec, const std::string& answer) {
+  SuspendRun outcome;
+  TerminalRun& terminal = outcome.terminal;
+  const int input = filled_pipe(spec.standard_input);
+  const int output = memfd_create("stdout", MFD_CLOEXEC);
+  int error_pipe[2], report[2], control[2];
+  if (pipe2(error_pipe, O_CLOEXEC) != 0 || pipe2(report, O_CLOEXEC) != 0 ||
+      pipe2(control, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "set-up: pipe";
+  }
+  int master = -1;
+  const pid_t shell = forkpty(&master, nullptr, nullptr, nullptr);
+  if (shell == 0) {
+    job_control_shell(spec, input, output, error_pipe[1], report[1], control[0]);
+  }
+  close(input);
+  close(error_pipe[1]);
+  close(report[1]);
+  close(control[0]);
+  tcgetattr(master, &terminal.before);
+
+  const long deadline = now_ms() + kTimeoutMs;
+  std::string error;
+  bool open = true;
+  char byte = 0;
+  if (wait_for_question(error_pipe[0], master, 1, deadline, &error, &open) &&
+      write(master, "\x1a", 1) == 1 &&  // Ctrl-Z
+      read_report(report[0], error_pipe[0], master, deadline, &error, &byte) &&
+      byte == 'S') {
+    outcome.stopped = true;
+    tcgetattr(master, &outcome.while_stopped);
+    if (write(control[1], "F", 1) == 1) {
+      while (now_ms() < deadline && !in_raw_mode(master)) usleep(2000);
+      outcome.raw_after_resume = in_raw_mode(master);
+      if (write(master, answer.data(), answer.size()) == ssize_t(answer.size())) {
+        terminal.keys_sent = 1;
+      }
+    }
+  }
+  int status = 0;
+  if (read_report(report[0], error_pipe[0], master, deadline, &error, &byte) &&
+      byte == 'E' && read(report[0], &status, sizeof status) == ssize_t(sizeof status)) {
+    if (WIFEXITED(status)) terminal.run.exit_status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) terminal.run.signal = WTERMSIG(status);
+  } else {
+    terminal.run.timed_out = true;
+  }
+  while (open && now_ms() < deadline) open = gather(error_pipe[0], master, 50, &error);
+  RunResult shell_result;
+  wait_for(shell, deadline, &shell_result);
+  tcgetattr(master, &terminal.after);
+  close(master);
+  close(error_pipe[0]);
+  close(report[0]);
+  close(control[1]);
+  terminal.run.standard_output = read_all(output);
+  terminal.run.standard_error = error;
   close(output);
   return outcome;
 }

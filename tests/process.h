@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct RunSpec {
@@ -41,12 +42,39 @@ struct TerminalRun {
   int keys_sent = 0;
 };
 
+// What is done at the terminal when the program waits at a question: keys
+// typed, or a signal sent to the program.
+struct TerminalStep {
+  TerminalStep(const char* typed) : keys(typed) {}
+  TerminalStep(std::string typed) : keys(std::move(typed)) {}
+  static TerminalStep send(int signal_number) {
+    TerminalStep step("");
+    step.signal = signal_number;
+    return step;
+  }
+  std::string keys;
+  int signal = 0;
+};
+
 // Runs the program with a pseudo-terminal as its controlling terminal while
 // its standard streams stay redirected as in run_program(). Each time the
-// program asks a question and has put the terminal into raw mode, the next of
-// `keys` is typed at the terminal.
+// program asks a question and has put the terminal into raw mode, the next
+// step is taken.
 TerminalRun run_at_terminal(const RunSpec& spec,
-                            const std::vector<std::string>& keys);
+                            const std::vector<TerminalStep>& steps);
+
+struct SuspendRun {
+  TerminalRun terminal;
+  bool stopped = false;           // Ctrl-Z stopped the program
+  struct termios while_stopped;   // the settings while it was stopped
+  bool raw_after_resume = false;  // raw mode again after fg
+};
+
+// Runs the program as a job of a small job-control shell at a
+// pseudo-terminal: at the question, Ctrl-Z is typed; once the program has
+// stopped the shell brings it back to the foreground (as fg does) and, when
+// the program waits again, `answer` is typed.
+SuspendRun suspend_at_question(const RunSpec& spec, const std::string& answer);
 
 // True when the settings that a key read changes are the same in both.
 bool same_terminal_settings(const struct termios& a, const struct termios& b);
