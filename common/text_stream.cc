@@ -1,6 +1,7 @@
 // text_stream.cc - text streams with CR LF line ends.
 #include "common/text_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/file_io.h"
@@ -22,6 +23,32 @@ bool refill(TextReader* reader) {
   }
   reader->filled = static_cast<size_t>(got);
   return true;
+}
+
+// The index of the first `c` among the `size` bytes at `from`; `size` when
+// there is none.
+size_t find_byte(const char* from, size_t size, char c) {
+  const void* found = memchr(from, c, size);
+  return found == nullptr
+             ? size
+             : static_cast<size_t>(static_cast<const char*>(found) - from);
+}
+
+// Copies `size` bytes to `to`, less every CR. Yields the number copied.
+size_t copy_without_carriage_returns(char* to, const char* from, size_t size) {
+  size_t copied = 0;
+  for (;;) {
+    const size_t run = find_byte(from, size, '\r');
+    memcpy(to + copied, from, run);
+    copied += run;
+    if (run == size) return copied;
+    from += run;
+    size -= run;
+    while (size > 0 && *from == '\r') {  // CRs often come in runs
+      ++from;
+      --size;
+    }
+  }
 }
 
 void put_byte(TextWriter* writer, char c) {
@@ -72,18 +99,29 @@ bool text_reader_prime(TextReader* reader) {
 }
 
 size_t text_read_line(TextReader* reader, char line[kLineBytes]) {
+  constexpr size_t kMostCharacters = kLineBytes - 1;
   size_t length = 0;
-  while (length < kLineBytes - 1) {
+  while (length < kMostCharacters) {
     if (reader->next == reader->filled && !refill(reader)) break;
-    const char c = reader->buffer[reader->next++];
-    if (c == '\r') continue;
-    if (c == kEndOfText) {
+    // A piece of the buffer that cannot hold more characters than the line
+    // has room for, cut after its newline or before an end-of-text byte.
+    const char* piece = reader->buffer + reader->next;
+    size_t size =
+        std::min(reader->filled - reader->next, kMostCharacters - length);
+    const size_t newline = find_byte(piece, size, '\n');
+    const bool line_ends = newline < size;
+    if (line_ends) size = newline + 1;
+    const size_t end_of_text = find_byte(piece, size, kEndOfText);
+    const bool text_ends = end_of_text < size;
+    if (text_ends) size = end_of_text;
+    length += copy_without_carriage_returns(line + length, piece, size);
+    reader->next += size;
+    if (text_ends) {
       reader->at_end = true;
       reader->next = reader->filled;
       break;
     }
-    line[length++] = c;
-    if (c == '\n') break;
+    if (line_ends) break;
   }
   line[length] = '\0';
   return length;

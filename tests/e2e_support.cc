@@ -1,7 +1,11 @@
 // e2e_support.cc - fixtures and expected texts for the end-to-end tests.
 #include "tests/e2e_support.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "gtest/gtest.h"
 #include "tests/temp_dir.h"
@@ -60,14 +64,33 @@ void expect_run(const RunResult& run, const std::string& standard_output,
 
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
 
-void make_files(const std::string& dir, const Files& files) {
+std::vector<int> make_files(const std::string& dir, const Files& files) {
+  std::vector<int> feeders;
   for (const auto& [name, bytes] : files) {
     const std::string path = dir + "/" + name;
     if (name.back() == '/') {
       mkdir(path.c_str(), 0755);
+    } else if (name.back() == '|') {
+      const std::string fifo = path.substr(0, path.size() - 1);
+      mkfifo(fifo.c_str(), 0644);
+      const pid_t feeder = fork();
+      if (feeder == 0) {
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        if (fd >= 0 && write(fd, bytes.data(), bytes.size()) < 0) _exit(1);
+        _exit(0);
+      }
+      feeders.push_back(feeder);
     } else {
       write_file(path, bytes);
     }
+  }
+  return feeders;
+}
+
+void end_feeders(const std::vector<int>& feeders) {
+  for (const int feeder : feeders) {
+    kill(feeder, SIGKILL);  // one the program never read from still waits
+    waitpid(feeder, nullptr, 0);
   }
 }
 
@@ -87,7 +110,7 @@ void expect_directory(const std::string& dir, const Files& expected) {
 
 void check_case(const std::string& program, const ProgramCase& c) {
   TempDir dir;
-  make_files(dir.root, c.before);
+  const std::vector<int> feeders = make_files(dir.root, c.before);
   RunSpec spec;
   spec.program = program;
   for (const std::string& arg : c.args) spec.args.push_back(expand(arg, dir.root));
@@ -96,6 +119,8 @@ void check_case(const std::string& program, const ProgramCase& c) {
   spec.standard_input_path = expand(c.standard_input_path, dir.root);
   spec.standard_output_path = c.standard_output_path;
   spec.close_standard_output = c.close_standard_output;
-  expect_run(run_program(spec), c.out, expand(c.err, dir.root), c.status);
+  const RunResult run = run_program(spec);
+  end_feeders(feeders);
+  expect_run(run, c.out, expand(c.err, dir.root), c.status);
   expect_directory(dir.root, c.after);
 }

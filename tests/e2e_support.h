@@ -39,7 +39,7 @@ std::string question(const std::string& label, const std::string& name);
 struct ProgramCase {
   std::string name;
   std::vector<std::string> args;  // "$DIR" stands for the test's directory
-  Files before;                   // "name/" makes a directory
+  Files before;  // "name/" makes a directory, "name|" a FIFO fed the bytes
   std::string standard_input;
   std::string standard_input_path;   // opened as standard input, "$DIR" expanded
   std::string standard_output_path;  // where standard output goes, if not captured
@@ -57,8 +57,11 @@ void PrintTo(const ProgramCase& c, std::ostream* os);
 // terminal, and checks every byte of the outcome against the case.
 void check_case(const std::string& program, const ProgramCase& c);
 
-// Lays out `files` below `dir`.
-void make_files(const std::string& dir, const Files& files);
+// Lays out `files` below `dir`. Yields the processes that feed its FIFOs.
+std::vector<int> make_files(const std::string& dir, const Files& files);
+
+// Ends and reaps the processes that fed FIFOs.
+void end_feeders(const std::vector<int>& feeders);
 
 // Checks that `dir` holds exactly `expected`.
 void expect_directory(const std::string& dir, const Files& expected);

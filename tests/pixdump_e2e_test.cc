@@ -144,6 +144,29 @@ std::vector<ProgramCase> dump_cases() {
        .before = {{"face.icn", face}}, .close_standard_output = true,
        .err = error_line("cannot write text file:", "standard output"),
        .after = {{"face.icn", face}}, .status = 1},
+      {.name = "MissingDirectoryWithOverwrite", .args = {"-w", "-onodir/x.txt", "face.icn"},
+       .before = {{"face.icn", face}}, .err = error_line("cannot open text file:", "nodir/x.txt"),
+       .after = {{"face.icn", face}}, .status = 1},
+      {.name = "OutputOntoADirectory", .args = {"-w", "-od", "face.icn"},
+       .before = {{"face.icn", face}, {"d/", ""}}, .err = error_line("cannot open text file:", "d"),
+       .after = {{"face.icn", face}, {"d/", ""}}, .status = 1},
+      {.name = "OutputOntoADirectoryAsksFirst", .args = {"-od", "face.icn"},
+       .before = {{"face.icn", face}, {"d/", ""}}, .err = question("Output file", "d"),
+       .after = {{"face.icn", face}, {"d/", ""}}},
+      {.name = "IconFromAFifo", .args = {"-s", "face.icn"}, .before = {{"face.icn|", face}},
+       .out = text, .after = {{"face.icn|", ""}}},
+      // Characters the text stream gives a meaning to are written as they are,
+      // a newline as CR LF like every newline.
+      {.name = "CarriageReturnAndEndOfTextAsCharacters", .args = {"-n\r", "-f\x1A", "-s", "face.icn"},
+       .before = {{"face.icn", face}}, .out = replace_chars(text, '\r', '\x1A'),
+       .after = {{"face.icn", face}}},
+      {.name = "NewlineAsOnChar", .args = {"-n\n", "-f.", "-s", "ones.icn"},
+       .before = {{"ones.icn", ones}}, .out = repeated_row([] {
+         std::string row;
+         for (int i = 0; i < 44; ++i) row += "\r\n";
+         return row;
+       }()),
+       .after = {{"ones.icn", ones}}},
       // The length is found by reading, so a pipe holding an icon converts.
       {.name = "IconFromPipe", .args = {"-s", "/dev/stdin"}, .standard_input = face,
        .out = text},

@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "gtest/gtest.h"
@@ -58,7 +59,9 @@ std::string read_all(int fd) {
 // then the program. Never returns.
 [[noreturn]] void start_program(const RunSpec& spec, int input, int output,
                                 int error) {
-  if (!spec.standard_input_path.empty()) {
+  if (spec.standard_input_fd >= 0) {
+    dup2(spec.standard_input_fd, 0);
+  } else if (!spec.standard_input_path.empty()) {
     const int fd = open(spec.standard_input_path.c_str(), O_RDONLY);
     if (fd < 0) _exit(126);
     dup2(fd, 0);
@@ -67,6 +70,8 @@ std::string read_all(int fd) {
   }
   if (spec.close_standard_output) {
     close(1);
+  } else if (spec.standard_output_fd >= 0) {
+    dup2(spec.standard_output_fd, 1);
   } else if (!spec.standard_output_path.empty()) {
     const int fd = open(spec.standard_output_path.c_str(), O_WRONLY);
     if (fd < 0) _exit(126);
@@ -94,9 +99,13 @@ std::string read_all(int fd) {
 // Waits for the child until the deadline; kills it when the deadline passes.
 void wait_for(pid_t child, long deadline, RunResult* result) {
   int status = 0;
+  struct rusage usage = {};
   for (;;) {
-    const pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) break;
+    const pid_t done = wait4(child, &status, WNOHANG, &usage);
+    if (done == child) {
+      result->peak_memory_kb = usage.ru_maxrss;
+      break;
+    }
     if (now_ms() > deadline) {
       result->timed_out = true;
       kill(child, SIGKILL);
@@ -157,6 +166,32 @@ bool wait_for_question(int error_pipe, int master, size_t asked, long deadline,
 }
 
 }  // namespace
+
+int generated_input(const std::string& chunk, size_t repeats,
+                    const std::string& tail, pid_t* writer) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) ADD_FAILURE() << "set-up: pipe";
+  *writer = fork();
+  if (*writer == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    close(ends[0]);
+    const std::string block = [&] {
+      std::string b;
+      while (b.size() < 65536 && b.size() < chunk.size() * repeats) b += chunk;
+      return b;
+    }();
+    const size_t per_block = chunk.empty() ? 0 : block.size() / chunk.size();
+    for (size_t left = repeats; left > 0;) {
+      const size_t n = std::min(left, per_block);
+      if (write(ends[1], block.data(), n * chunk.size()) < 0) _exit(0);
+      left -= n;
+    }
+    if (!tail.empty() && write(ends[1], tail.data(), tail.size()) < 0) _exit(0);
+    _exit(0);
+  }
+  close(ends[1]);
+  return ends[0];
+}
 
 RunResult run_program(const RunSpec& spec) {
   RunResult result;

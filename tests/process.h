@@ -15,10 +15,12 @@ struct RunSpec {
   std::string dir;                // the working directory
   std::string standard_input;     // fed through a pipe
   std::string standard_input_path;  // when set, opened as standard input instead
+  int standard_input_fd = -1;       // when set, standard input instead
   // When set, standard output goes to this file (say /dev/full) instead of
   // being captured; when `close_standard_output`, it is closed (>&-).
   std::string standard_output_path;
   bool close_standard_output = false;
+  int standard_output_fd = -1;  // when set, standard output instead
   int max_open_files = 0;  // ulimit -n, when not 0
 };
 
@@ -28,7 +30,14 @@ struct RunResult {
   int exit_status = -1;  // -1 when a signal ended the program
   int signal = 0;        // the signal that ended it
   bool timed_out = false;
+  long peak_memory_kb = 0;  // the program's largest resident set
 };
+
+// A pipe whose reading end yields `chunk` `repeats` times, then `tail`, as
+// written by a process of its own; its reading end, to be closed by the
+// caller. The writer ends quietly when the reader goes away.
+int generated_input(const std::string& chunk, size_t repeats,
+                    const std::string& tail, pid_t* writer);
 
 // Runs the program with no controlling terminal at all, as under cron or CI.
 RunResult run_program(const RunSpec& spec);

@@ -32,6 +32,8 @@ void collect(const std::string& dir, const std::string& prefix,
     if (S_ISDIR(attributes.st_mode)) {
       (*contents)[prefix + name + "/"] = "";
       collect(full, prefix + name + "/", contents);
+    } else if (S_ISFIFO(attributes.st_mode)) {
+      (*contents)[prefix + name + "|"] = "";
     } else if (S_ISLNK(attributes.st_mode)) {
       char target[4096];
       const ssize_t length = readlink(full.c_str(), target, sizeof target);

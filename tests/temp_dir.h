@@ -19,8 +19,8 @@ struct TempDir {
 };
 
 // Every regular file below `dir`, by its path relative to `dir`, with its
-// bytes. Directories show as "name/" with no bytes, symbolic links as
-// "name -> target".
+// bytes. Directories show as "name/" with no bytes, FIFOs as "name|",
+// symbolic links as "name -> target".
 std::map<std::string, std::string> directory_contents(const std::string& dir);
 
 // Writes `bytes` to `path`, creating or replacing it; reads a whole file.

@@ -1,0 +1,143 @@
+// faults_e2e_test.cc - the tools under faults that a user's system can throw
+// at them: few descriptors, endless input, a reader that goes away.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/e2e_support.h"
+#include "tests/process.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+constexpr size_t kGiB = size_t(1) << 30;
+
+RunSpec spec_for(const std::string& program, const std::string& dir,
+                 const std::vector<std::string>& args) {
+  RunSpec spec;
+  spec.program = program;
+  spec.dir = dir;
+  spec.args = args;
+  return spec;
+}
+
+// Every file is closed before the next is opened, on every path: a thousand
+// conversions need no more descriptors than one.
+TEST(Faults, AThousandFilesUnderALowDescriptorLimit) {
+  TempDir dir;
+  std::vector<std::string> icons = {"-w"}, texts = {"-w"};
+  Files expected;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string stem = "i" + std::to_string(i);
+    write_file(dir.path(stem + ".icn"), face_icon());
+    icons.push_back(stem + ".icn");
+    texts.push_back(stem + ".txt");
+    expected[stem + ".icn"] = face_icon();
+    expected[stem + ".txt"] = face_text();
+  }
+  RunSpec dump = spec_for(PIXDUMP_PROGRAM, dir.root, icons);
+  dump.max_open_files = 32;
+  expect_run(run_program(dump), "", "", 0);
+  RunSpec pack = spec_for(PIXPACK_PROGRAM, dir.root, texts);
+  pack.max_open_files = 32;
+  expect_run(run_program(pack), "", "", 0);
+  expect_directory(dir.root, expected);
+
+  icons[0] = "-s";
+  dump = spec_for(PIXDUMP_PROGRAM, dir.root, icons);
+  dump.max_open_files = 32;
+  const RunResult run = run_program(dump);
+  EXPECT_EQ(0, run.exit_status);
+  EXPECT_EQ(1000 * face_text().size(), run.standard_output.size());
+}
+
+// pixpack over standard input fed by a process of its own: `chunk` repeated
+// until the input is `size` bytes long, then `tail`.
+RunResult pack_generated(const std::vector<std::string>& args, const std::string& dir,
+                         const std::string& chunk, size_t size, const std::string& tail) {
+  pid_t writer = 0;
+  RunSpec spec = spec_for(PIXPACK_PROGRAM, dir, args);
+  spec.standard_input_fd =
+      generated_input(chunk, std::max<size_t>(1, size / chunk.size()), tail, &writer);
+  const RunResult run = run_program(spec);
+  close(spec.standard_input_fd);
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  return run;
+}
+
+struct EndlessCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string chunk;  // repeated to make up a gibibyte
+  std::string tail;
+  Files after;  // the directory after the gibibyte run
+};
+
+void PrintTo(const EndlessCase& c, std::ostream* os) { *os << c.name; }
+
+class EndlessInputTest : public testing::TestWithParam<EndlessCase> {};
+
+// A gibibyte of input without a line end, or of nothing but CRs, neither hangs
+// the tool nor grows its memory.
+TEST_P(EndlessInputTest, ConstantMemory) {
+  const EndlessCase& c = GetParam();
+  TempDir small_dir, huge_dir;
+  const RunResult small = pack_generated(c.args, small_dir.root, c.chunk, 1024, c.tail);
+  const RunResult huge = pack_generated(c.args, huge_dir.root, c.chunk, kGiB, c.tail);
+  // The small run is the yardstick for memory; only the huge one's icon counts.
+  expect_run(small, "", "", 0);
+  expect_run(huge, "", "", 0);
+  expect_directory(huge_dir.root, c.after);
+  EXPECT_LE(huge.peak_memory_kb, small.peak_memory_kb + 1024);
+}
+
+const std::string kBlank = icon_with_rows(std::string(6, '\0'));
+
+INSTANTIATE_TEST_SUITE_P(
+    Pixpack, EndlessInputTest,
+    testing::Values(
+        EndlessCase{"NoNewlineInHeaderMode", {"-h", "-s"}, std::string(4096, 'x'), "", {}},
+        EndlessCase{"NoNewlineInPlainMode", {"-s"}, std::string(4096, '1'), "",
+                    {{"pxp.icn", icon_with_rows(std::string("\xFF\xFF\xFF\xFF\xFF\xF0", 6))}}},
+        EndlessCase{"OnlyCarriageReturnsInHeaderMode", {"-h", "-s"}, std::string(4096, '\r'),
+                    "\x1A" "ICON=x.icn\n", {}},
+        EndlessCase{"OnlyCarriageReturnsInPlainMode", {"-s"}, std::string(4096, '\r'),
+                    "\x1A\r\x1A", {{"pxp.icn", kBlank}}}),
+    [](const testing::TestParamInfo<EndlessCase>& param) { return param.param.name; });
+
+// pixdump -s *.icn | head -c 1: once the reader has gone, the run ends
+// quietly, the way a closed pipe ends any Unix filter.
+TEST(Faults, ClosedPipeEndsTheRunQuietly) {
+  TempDir dir;
+  std::vector<std::string> args = {"-s"};
+  for (int i = 0; i < 100; ++i) {
+    write_file(dir.path("i" + std::to_string(i) + ".icn"), face_icon());
+    args.push_back("i" + std::to_string(i) + ".icn");
+  }
+  int pipe_ends[2];
+  ASSERT_EQ(0, pipe(pipe_ends));
+  const pid_t head = fork();
+  if (head == 0) {
+    close(pipe_ends[1]);
+    char byte;
+    _exit(read(pipe_ends[0], &byte, 1) == 1 ? 0 : 1);
+  }
+  close(pipe_ends[0]);
+  RunSpec spec = spec_for(PIXDUMP_PROGRAM, dir.root, args);
+  spec.standard_output_fd = pipe_ends[1];
+  const RunResult run = run_program(spec);
+  close(pipe_ends[1]);
+  int head_status = 0;
+  waitpid(head, &head_status, 0);
+  EXPECT_EQ(0, WEXITSTATUS(head_status));
+  EXPECT_EQ(SIGPIPE, run.signal);
+  EXPECT_EQ("", run.standard_error);
+}
+
+}  // namespace
