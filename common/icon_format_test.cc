@@ -12,11 +12,11 @@
 namespace {
 
 std::string packed_bits(const PackedRow& row) {
-  std::string bits;
+  std::string shown;
   for (size_t i = 0; i < kRowBytes; ++i) {
-    for (int b = 7; b >= 0; --b) bits += ((row.bytes[i] >> b) & 1) ? '1' : '0';
+    for (int b = 7; b >= 0; --b) shown += ((row.bytes[i] >> b) & 1) ? '1' : '0';
   }
-  return bits;
+  return shown;
 }
 
 std::string pack_bits(const std::string& line, char on_char = '1') {

@@ -29,6 +29,13 @@ struct sigaction g_previous_actions[kEndingSignalCount];
 
 void restore_settings() { tcsetattr(g_tty, TCSANOW, &g_saved_settings); }
 
+void set_action(int signal_number, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
 // Ctrl-C ends the tool with status 1, as at the console the tools were made
 // for. Every other signal of the set gets its own default action once the
 // terminal is restored; a stop resumes in raw mode.
@@ -36,30 +43,24 @@ void on_signal(int signal_number) {
   const int saved_errno = errno;
   restore_settings();
   if (signal_number == SIGINT) _exit(1);
-  signal(signal_number, SIG_DFL);
+  set_action(signal_number, SIG_DFL);
   sigset_t just_this;
   sigemptyset(&just_this);
   sigaddset(&just_this, signal_number);
   sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-  raise(signal_number);
+  if (raise(signal_number) != 0) _exit(128 + signal_number);
   // Only a stop comes back here, after the shell's fg.
-  struct sigaction again = {};
-  again.sa_handler = on_signal;
-  sigemptyset(&again.sa_mask);
-  sigaction(signal_number, &again, nullptr);
+  set_action(signal_number, on_signal);
   tcsetattr(g_tty, TCSANOW, &g_raw_settings);
   errno = saved_errno;
 }
 
 void install_handlers() {
-  struct sigaction action = {};
-  action.sa_handler = on_signal;
-  sigemptyset(&action.sa_mask);
   for (int i = 0; i < kEndingSignalCount; ++i) {
     sigaction(kEndingSignals[i], nullptr, &g_previous_actions[i]);
     // A signal the tool was started with ignored stays ignored.
     if (g_previous_actions[i].sa_handler == SIG_IGN) continue;
-    sigaction(kEndingSignals[i], &action, nullptr);
+    set_action(kEndingSignals[i], on_signal);
   }
 }
 

@@ -54,7 +54,10 @@ struct TerminalRun {
 // What is done at the terminal when the program waits at a question: keys
 // typed, or a signal sent to the program.
 struct TerminalStep {
+  // Not explicit, so that a list of keys reads as a list of steps.
+  // cppcheck-suppress noExplicitConstructor
   TerminalStep(const char* typed) : keys(typed) {}
+  // cppcheck-suppress noExplicitConstructor
   TerminalStep(std::string typed) : keys(std::move(typed)) {}
   static TerminalStep send(int signal_number) {
     TerminalStep step("");
