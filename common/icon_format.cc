@@ -1,6 +1,7 @@
 // icon_format.cc - the icon file record and the row conversions.
 #include "common/icon_format.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "common/file_io.h"
@@ -25,12 +26,45 @@ bool icon_header_is_valid(const IconRecord& icon) {
   return memcmp(icon.bytes, kIconHeader, kHeaderBytes) == 0;
 }
 
-RowText render_row(const unsigned char* row, char on_char, char off_char) {
-  RowText text;
-  for (int x = 0; x < kRowPixels; ++x) {
-    const bool on = (row[x / 8] >> (7 - x % 8)) & 1;
-    text.chars[x] = on ? on_char : off_char;
+namespace {
+
+// For every value of a bitmap byte, its eight pixels as eight bytes in text
+// order: 0xFF where the pixel is on, 0x00 where it is off.
+struct PixelMasks {
+  uint64_t of_byte[256];
+};
+
+constexpr PixelMasks make_pixel_masks() {
+  PixelMasks masks = {};
+  for (unsigned value = 0; value < 256; ++value) {
+    for (unsigned x = 0; x < 8; ++x) {
+      if ((value >> (7 - x)) & 1) masks.of_byte[value] |= uint64_t{0xFF} << (8 * x);
+    }
   }
+  return masks;
+}
+
+constexpr PixelMasks kPixelMasks = make_pixel_masks();
+
+}  // namespace
+
+RowText render_row(const unsigned char* row, char on_char, char off_char) {
+  // Eight pixels at a time: the off-char everywhere, with the bits that tell
+  // it from the on-char flipped where a pixel is on. Byte order in memory is
+  // text order on a little-endian machine, and memcpy keeps it.
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel masks");
+  constexpr uint64_t kEveryByte = 0x0101010101010101u;
+  const uint64_t off = kEveryByte * static_cast<unsigned char>(off_char);
+  const uint64_t flip =
+      kEveryByte * static_cast<unsigned char>(on_char ^ off_char);
+  RowText text;
+  for (size_t i = 0; i < kRowBytes - 1; ++i) {
+    const uint64_t pixels = off ^ (flip & kPixelMasks.of_byte[row[i]]);
+    memcpy(text.chars + 8 * i, &pixels, 8);
+  }
+  // The last byte holds four pixels and the four spare bits.
+  const uint64_t last = off ^ (flip & kPixelMasks.of_byte[row[kRowBytes - 1]]);
+  memcpy(text.chars + 8 * (kRowBytes - 1), &last, 4);
   text.chars[kRowPixels] = '\0';
   return text;
 }

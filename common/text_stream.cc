@@ -10,6 +10,15 @@ namespace {
 
 constexpr char kEndOfText = 0x1A;
 
+// The index of the first `c` among the `size` bytes at `from`; `size` when
+// there is none.
+size_t find_byte(const char* from, size_t size, char c) {
+  const void* found = memchr(from, c, size);
+  return found == nullptr
+             ? size
+             : static_cast<size_t>(static_cast<const char*>(found) - from);
+}
+
 // Reads the next piece of the text into the buffer. False at the end.
 bool refill(TextReader* reader) {
   if (reader->at_end) return false;
@@ -23,15 +32,6 @@ bool refill(TextReader* reader) {
   }
   reader->filled = static_cast<size_t>(got);
   return true;
-}
-
-// The index of the first `c` among the `size` bytes at `from`; `size` when
-// there is none.
-size_t find_byte(const char* from, size_t size, char c) {
-  const void* found = memchr(from, c, size);
-  return found == nullptr
-             ? size
-             : static_cast<size_t>(static_cast<const char*>(found) - from);
 }
 
 // Copies `size` bytes to `to`, less every CR. Yields the number copied.
@@ -51,9 +51,15 @@ size_t copy_without_carriage_returns(char* to, const char* from, size_t size) {
   }
 }
 
-void put_byte(TextWriter* writer, char c) {
-  if (writer->used == kTextWriterBytes) text_flush(writer);
-  writer->buffer[writer->used++] = c;
+void put_bytes(TextWriter* writer, const char* bytes, size_t size) {
+  while (size > 0) {
+    if (writer->used == kTextWriterBytes) text_flush(writer);
+    const size_t room = std::min(size, kTextWriterBytes - writer->used);
+    memcpy(writer->buffer + writer->used, bytes, room);
+    writer->used += room;
+    bytes += room;
+    size -= room;
+  }
 }
 
 }  // namespace
@@ -65,9 +71,13 @@ void text_writer_start(TextWriter* writer, int fd) {
 }
 
 void text_write(TextWriter* writer, const char* text, size_t length) {
-  for (size_t i = 0; i < length; ++i) {
-    if (text[i] == '\n') put_byte(writer, '\r');
-    put_byte(writer, text[i]);
+  for (;;) {
+    const size_t run = find_byte(text, length, '\n');
+    put_bytes(writer, text, run);
+    if (run == length) return;
+    put_bytes(writer, "\r\n", 2);
+    text += run + 1;
+    length -= run + 1;
   }
 }
 
