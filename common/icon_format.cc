@@ -70,16 +70,33 @@ RowText render_row(const unsigned char* row, char on_char, char off_char) {
 }
 
 PackedRow pack_row(const char* line, char on_char) {
-  PackedRow packed = {};
   // The length counts up to the first NUL, but past 44 it no longer matters.
   const size_t length = strnlen(line, kRowPixels + 1);
   const size_t examined = length > kRowPixels ? kRowPixels
                           : length > 0        ? length - 1
                                               : 0;
-  for (size_t x = 0; x < examined; ++x) {
-    if (line[x] == on_char) {
-      packed.bytes[x / 8] |= static_cast<unsigned char>(0x80u >> (x % 8));
-    }
+  // The examined characters, padded with a byte that is not the on-char.
+  char pixels[kRowBytes * 8];
+  memset(pixels, ~on_char, sizeof pixels);
+  if (examined == kRowPixels) {
+    memcpy(pixels, line, kRowPixels);  // a full row: a copy of known size
+  } else {
+    memcpy(pixels, line, examined);
+  }
+
+  // Eight characters at a time: 0x80 in every byte that equals the on-char
+  // (exactly, with no carry between bytes), then those eight bits gathered
+  // into one byte, the first character into its most significant bit.
+  constexpr uint64_t kEveryByte = 0x0101010101010101u;
+  constexpr uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7Fu;
+  const uint64_t pattern = kEveryByte * static_cast<unsigned char>(on_char);
+  PackedRow packed;
+  for (size_t i = 0; i < kRowBytes; ++i) {
+    uint64_t chars;
+    memcpy(&chars, pixels + 8 * i, 8);
+    const uint64_t differ = chars ^ pattern;
+    const uint64_t equal = ~(((differ & kLowSeven) + kLowSeven) | differ | kLowSeven);
+    packed.bytes[i] = static_cast<unsigned char>(((equal >> 7) * 0x8040201008040201u) >> 56);
   }
   return packed;
 }

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/file_io.h"
 
 namespace {
@@ -19,6 +23,69 @@ size_t find_byte(const char* from, size_t size, char c) {
              : static_cast<size_t>(static_cast<const char*>(found) - from);
 }
 
+bool is_special(char c) { return c == '\n' || c == '\r' || c == kEndOfText; }
+
+// Copies the `size` bytes at `from` to `to` up to the first byte that a line
+// reader must look at: LF, CR or the end-of-text byte. Yields the number of
+// bytes before it, `size` when there is none. Whole blocks of sixteen are
+// copied as they are scanned; no byte past `to + size` is written.
+size_t copy_plain_bytes(char* to, const char* from, size_t size) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i carriage_return = _mm_set1_epi8('\r');
+  const __m128i end_of_text = _mm_set1_epi8(kEndOfText);
+  for (; at + 16 <= size; at += 16) {
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), block);
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, newline),
+                                  _mm_cmpeq_epi8(block, carriage_return)),
+                     _mm_cmpeq_epi8(block, end_of_text));
+    const int mask = _mm_movemask_epi8(special);
+    if (mask != 0) return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; at < size && !is_special(from[at]); ++at) to[at] = from[at];
+  return at;
+}
+
+// The index of the first LF or end-of-text byte among the `size` at `from`;
+// `size` when there is none.
+size_t find_line_end(const char* from, size_t size) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i end_of_text = _mm_set1_epi8(kEndOfText);
+  for (; at + 16 <= size; at += 16) {
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(block, newline), _mm_cmpeq_epi8(block, end_of_text)));
+    if (mask != 0) return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  while (at < size && from[at] != '\n' && from[at] != kEndOfText) ++at;
+  return at;
+}
+
+// The number of CRs that the `size` bytes at `from` begin with.
+size_t count_carriage_returns(const char* from, size_t size) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i carriage_return = _mm_set1_epi8('\r');
+  for (; at + 16 <= size; at += 16) {
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(block, carriage_return));
+    if (mask != 0xFFFF) return at + static_cast<size_t>(__builtin_ctz(~static_cast<unsigned>(mask)));
+  }
+#endif
+  while (at < size && from[at] == '\r') ++at;
+  return at;
+}
+
 // Reads the next piece of the text into the buffer. False at the end.
 bool refill(TextReader* reader) {
   if (reader->at_end) return false;
@@ -32,23 +99,6 @@ bool refill(TextReader* reader) {
   }
   reader->filled = static_cast<size_t>(got);
   return true;
-}
-
-// Copies `size` bytes to `to`, less every CR. Yields the number copied.
-size_t copy_without_carriage_returns(char* to, const char* from, size_t size) {
-  size_t copied = 0;
-  for (;;) {
-    const size_t run = find_byte(from, size, '\r');
-    memcpy(to + copied, from, run);
-    copied += run;
-    if (run == size) return copied;
-    from += run;
-    size -= run;
-    while (size > 0 && *from == '\r') {  // CRs often come in runs
-      ++from;
-      --size;
-    }
-  }
 }
 
 void put_bytes(TextWriter* writer, const char* bytes, size_t size) {
@@ -113,26 +163,51 @@ size_t text_read_line(TextReader* reader, char line[kLineBytes]) {
   size_t length = 0;
   while (length < kMostCharacters) {
     if (reader->next == reader->filled && !refill(reader)) break;
-    // A piece of the buffer that cannot hold more characters than the line
-    // has room for, cut after its newline or before an end-of-text byte.
+    // The characters up to the next byte that needs a look, but no more than
+    // the line has room for.
     const char* piece = reader->buffer + reader->next;
-    size_t size =
-        std::min(reader->filled - reader->next, kMostCharacters - length);
-    const size_t newline = find_byte(piece, size, '\n');
-    const bool line_ends = newline < size;
-    if (line_ends) size = newline + 1;
-    const size_t end_of_text = find_byte(piece, size, kEndOfText);
-    const bool text_ends = end_of_text < size;
-    if (text_ends) size = end_of_text;
-    length += copy_without_carriage_returns(line + length, piece, size);
-    reader->next += size;
-    if (text_ends) {
+    const size_t available = reader->filled - reader->next;
+    const size_t size = std::min(available, kMostCharacters - length);
+    const size_t plain = copy_plain_bytes(line + length, piece, size);
+    length += plain;
+    reader->next += plain;
+    if (plain == size) continue;
+    const char special = piece[plain];
+    if (special == '\r') {  // dropped wherever it stands, often in runs
+      reader->next += count_carriage_returns(piece + plain, available - plain);
+      continue;
+    }
+    if (special == kEndOfText) {
       reader->at_end = true;
       reader->next = reader->filled;
       break;
     }
-    if (line_ends) break;
+    ++reader->next;
+    line[length++] = '\n';
+    break;
   }
   line[length] = '\0';
   return length;
+}
+
+bool text_skip_line_not_starting_with(TextReader* reader, const char* prefix,
+                                      size_t prefix_length) {
+  if (reader->next == reader->filled && !refill(reader)) return false;
+  const char* line = reader->buffer + reader->next;
+  const size_t size = std::min(reader->filled - reader->next, kLineBytes - 1);
+  // A whole line in the buffer, short enough to be one read, newline included.
+  const size_t end = find_line_end(line, size);
+  if (end == size || line[end] != '\n') return false;
+  // Its first characters are its first bytes when no CR stands among them.
+  // Most lines differ from the prefix in their first byte.
+  const size_t head = std::min(end, prefix_length);
+  for (size_t i = 0; i < head; ++i) {
+    if (line[i] == '\r') return false;
+  }
+  if (head == prefix_length && line[0] == prefix[0] &&
+      memcmp(line, prefix, prefix_length) == 0) {
+    return false;
+  }
+  reader->next += end + 1;
+  return true;
 }

@@ -58,4 +58,12 @@ bool text_reader_prime(TextReader* reader);
 // the number of characters delivered, 0 when no line was left.
 size_t text_read_line(TextReader* reader, char line[kLineBytes]);
 
+// Skips the next line without delivering it, when the buffer alone shows
+// that the line does not begin with `prefix` and that reading it would not
+// meet the end of the text. False when nothing was skipped: the line must be
+// read to be judged. A fast way past the many lines that a search for one
+// kind of line passes over.
+bool text_skip_line_not_starting_with(TextReader* reader, const char* prefix,
+                                      size_t prefix_length);
+
 #endif  // PIXTOOLS_COMMON_TEXT_STREAM_H_

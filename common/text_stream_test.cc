@@ -14,6 +14,18 @@
 
 namespace {
 
+// A text with its CRs, LFs and 0x1A bytes spelled out, for failure messages.
+std::string visible_for_test(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    if (c == '\r') shown += "\\r";
+    else if (c == '\n') shown += "\\n";
+    else if (c == '\x1A') shown += "\\x1A";
+    else shown += c;
+  }
+  return shown.size() > 60 ? shown.substr(0, 60) + "..." : shown;
+}
+
 std::string written(int fd) {
   std::string bytes;
   lseek(fd, 0, SEEK_SET);
@@ -206,6 +218,59 @@ TEST(RoundTrip, EveryPairOfCharactersThroughTheTextStreams) {
   EXPECT_EQ(0u, text_read_line(reader, line));
   delete reader;
   close(fd);
+}
+
+}  // namespace
+
+namespace {
+
+struct SkipOutcome {
+  bool skipped;
+  std::string next_line;  // what a read delivers afterwards
+};
+
+SkipOutcome skip_in(const std::string& bytes) {
+  const int fd = memfd_create("text", 0);
+  EXPECT_EQ(ssize_t(bytes.size()), write(fd, bytes.data(), bytes.size()));
+  lseek(fd, 0, SEEK_SET);
+  TextReader* reader = new TextReader;
+  text_reader_start(reader, fd);
+  SkipOutcome outcome;
+  outcome.skipped = text_skip_line_not_starting_with(reader, "ICON=", 5);
+  char line[kLineBytes];
+  outcome.next_line.assign(line, text_read_line(reader, line));
+  delete reader;
+  close(fd);
+  return outcome;
+}
+
+// Only a line the buffer shows whole, with no CR among its first characters
+// and no end of text before its newline, is skipped unread.
+TEST(TextReader, SkipsOnlyLinesItCanJudge) {
+  const std::string x1022(1022, 'x');
+  struct {
+    std::string text;
+    bool skipped;
+    std::string next_line;
+  } cases[] = {
+      {"abc\nICON=x\n", true, "ICON=x\n"},
+      {"ICON=x\nabc\n", false, "ICON=x\n"},
+      {"ICON\nabc\n", true, "abc\n"},
+      {"\n\n", true, "\n"},
+      {"IC\rON=x\n", false, "ICON=x\n"},
+      {"ab\rc\nd\n", false, "abc\n"},
+      {"abcdef\r\nd\n", true, "d\n"},
+      {"abc", false, "abc"},
+      {"ab\x1A" "c\nd\n", false, "ab"},
+      {x1022 + "\nd\n", true, "d\n"},
+      {x1022 + "x\nd\n", false, x1022 + "x"},
+      {"", false, ""},
+  };
+  for (const auto& c : cases) {
+    const SkipOutcome outcome = skip_in(c.text);
+    EXPECT_EQ(c.skipped, outcome.skipped) << visible_for_test(c.text);
+    EXPECT_EQ(c.next_line, outcome.next_line) << visible_for_test(c.text);
+  }
 }
 
 }  // namespace

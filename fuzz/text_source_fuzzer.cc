@@ -35,25 +35,62 @@ void check_header_name(const std::string& name) {
              std::string::npos);
 }
 
+// The search for pictures done the plain way, one line read at a time, as a
+// model for the one the tool does, which skips lines where it can.
+bool model_next_picture(TextReader* reader, bool headers, char on_char,
+                        IconRecord* icon, std::string* icon_name) {
+  char line[kLineBytes];
+  while (headers) {
+    if (text_read_line(reader, line) == 0) return false;
+    if (is_header_line(line)) {
+      if (reader->at_end) return false;
+      *icon_name = derive_icon_name(line + kHeaderPrefixLength);
+      break;
+    }
+    if (reader->at_end) return false;
+  }
+  set_icon_header(icon);
+  for (int row = 0; row < kRowCount; ++row) {
+    text_read_line(reader, line);
+    set_icon_row(icon, row, pack_row(line, on_char));
+  }
+  return true;
+}
+
+int text_file(const uint8_t* data, size_t size) {
+  const int fd = memfd_create("text-source", 0);
+  FUZZ_CHECK(fd >= 0);
+  FUZZ_CHECK(write(fd, data, size) == static_cast<ssize_t>(size));
+  FUZZ_CHECK(lseek(fd, 0, SEEK_SET) == 0);
+  return fd;
+}
+
 TextReader g_reader;
+TextReader g_model_reader;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const int source = memfd_create("text-source", 0);
-  FUZZ_CHECK(source >= 0);
-  FUZZ_CHECK(ftruncate(source, 0) == 0);
-  FUZZ_CHECK(pwrite(source, data, size, 0) == static_cast<ssize_t>(size));
   const char on_char = size > 0 ? static_cast<char>(data[0]) : '1';
-
   for (const bool headers : {false, true}) {
-    FUZZ_CHECK(lseek(source, 0, SEEK_SET) == 0);
+    const int source = text_file(data, size);
+    const int model_source = text_file(data, size);
     text_reader_start(&g_reader, source);
+    text_reader_start(&g_model_reader, model_source);
     FUZZ_CHECK(text_reader_prime(&g_reader));
     std::string icon_name = "plain.icn";
+    std::string model_name = icon_name;
     IconRecord icon;
+    IconRecord model_icon;
     size_t pictures = 0;
-    while (read_next_picture(&g_reader, headers, on_char, &icon, &icon_name)) {
+    for (;;) {
+      const bool found =
+          read_next_picture(&g_reader, headers, on_char, &icon, &icon_name);
+      FUZZ_CHECK(found == model_next_picture(&g_model_reader, headers, on_char,
+                                             &model_icon, &model_name));
+      if (!found) break;
+      FUZZ_CHECK(memcmp(icon.bytes, model_icon.bytes, kIconBytes) == 0);
+      FUZZ_CHECK(icon_name == model_name);
       check_icon(icon);
       ++pictures;
       if (!headers) break;
@@ -62,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(headers || pictures == 1);
     FUZZ_CHECK(!headers || g_reader.at_end);
+    close(source);
+    close(model_source);
   }
   return 0;
 }

@@ -15,6 +15,10 @@ bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // the header line itself: a header without its newline names nothing.
 bool find_header(TextReader* reader, char* line, std::string* icon_name) {
   for (;;) {
+    if (text_skip_line_not_starting_with(reader, kHeaderPrefix,
+                                         kHeaderPrefixLength)) {
+      continue;
+    }
     const size_t length = text_read_line(reader, line);
     if (length == 0) return false;
     if (is_header_line(line)) {

@@ -1,6 +1,11 @@
 // convert_text_source_test.cc - header lines and the icon names they give.
 #include "pixpack/convert_text_source.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+
 #include "gtest/gtest.h"
 
 namespace {
@@ -42,6 +47,40 @@ TEST(DeriveIconName, CutAtWhiteSpaceOrTheFileNamesFirstDot) {
   EXPECT_EQ("\xE9\xA0.icn", derive_icon_name("\xE9\xA0.txt"));
   const std::string long_stem(1018, 'n');
   EXPECT_EQ(long_stem + ".icn", derive_icon_name((long_stem + "\n").c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+// Header lines and rows that fall across the reader's buffer are found as
+// anywhere else, whether the search skips lines or reads them.
+TEST(ReadNextPicture, HeaderAcrossTheBuffer) {
+  const std::string ones_row = std::string(44, '1') + "\r\n";
+  for (size_t shift = 0; shift < 60; ++shift) {
+    std::string text;
+    while (text.size() + 101 < kTextReaderBytes - shift) text += std::string(99, 'x') + "\r\n";
+    text += std::string(kTextReaderBytes - shift - text.size() - 2, 'I') + "\r\n";
+    text += "ICON=a.icn\r\n";
+    for (int r = 0; r < 32; ++r) text += ones_row;
+    text += "tail\r\nICON=b.icn";  // without its newline: no picture
+
+    const int fd = memfd_create("text", 0);
+    ASSERT_EQ(ssize_t(text.size()), write(fd, text.data(), text.size()));
+    lseek(fd, 0, SEEK_SET);
+    TextReader* reader = new TextReader;
+    text_reader_start(reader, fd);
+    IconRecord icon;
+    std::string name;
+    ASSERT_TRUE(read_next_picture(reader, true, '1', &icon, &name)) << "shift " << shift;
+    EXPECT_EQ("a.icn", name) << "shift " << shift;
+    for (int r = 0; r < kRowCount; ++r) {
+      EXPECT_EQ(0xF0, icon_row(icon, r)[5]) << "shift " << shift << " row " << r;
+    }
+    EXPECT_FALSE(read_next_picture(reader, true, '1', &icon, &name)) << "shift " << shift;
+    delete reader;
+    close(fd);
+  }
 }
 
 }  // namespace
