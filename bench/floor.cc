@@ -65,8 +65,10 @@ int pack(const char* text, long count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && strcmp(argv[1], "dump") == 0) return dump(argc - 2, argv + 2);
-  if (argc == 4 && strcmp(argv[1], "pack") == 0) return pack(argv[2], atol(argv[3]));
+  if (argc >= 2 && strcmp(argv[1], "dump") == 0)
+    return dump(argc - 2, argv + 2);
+  if (argc == 4 && strcmp(argv[1], "pack") == 0)
+    return pack(argv[2], atol(argv[3]));
   fprintf(stderr, "usage: bench_floor dump ICON... | pack TEXT COUNT\n");
   return 2;
 }

@@ -19,7 +19,9 @@
 
 namespace {
 
-double seconds(const struct timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+double seconds(const struct timeval& t) {
+  return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+}
 
 double now() {
   struct timespec t;
@@ -37,7 +39,8 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    fprintf(stderr, "usage: bench_measure RUNS [-i INPUT] [-o OUTPUT] -- COMMAND...\n");
+    fprintf(stderr,
+            "usage: bench_measure RUNS [-i INPUT] [-o OUTPUT] -- COMMAND...\n");
     return 2;
   }
   const int runs = atoi(argv[1]);

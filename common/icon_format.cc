@@ -38,7 +38,8 @@ constexpr PixelMasks make_pixel_masks() {
   PixelMasks masks = {};
   for (unsigned value = 0; value < 256; ++value) {
     for (unsigned x = 0; x < 8; ++x) {
-      if ((value >> (7 - x)) & 1) masks.of_byte[value] |= uint64_t{0xFF} << (8 * x);
+      if ((value >> (7 - x)) & 1)
+        masks.of_byte[value] |= uint64_t{0xFF} << (8 * x);
     }
   }
   return masks;
@@ -95,8 +96,10 @@ PackedRow pack_row(const char* line, char on_char) {
     uint64_t chars;
     memcpy(&chars, pixels + 8 * i, 8);
     const uint64_t differ = chars ^ pattern;
-    const uint64_t equal = ~(((differ & kLowSeven) + kLowSeven) | differ | kLowSeven);
-    packed.bytes[i] = static_cast<unsigned char>(((equal >> 7) * 0x8040201008040201u) >> 56);
+    const uint64_t equal =
+        ~(((differ & kLowSeven) + kLowSeven) | differ | kLowSeven);
+    packed.bytes[i] =
+        static_cast<unsigned char>(((equal >> 7) * 0x8040201008040201u) >> 56);
   }
   return packed;
 }

@@ -30,10 +30,22 @@ std::string bits(const std::string& pixels) {
 
 TEST(RenderRow, MostSignificantBitIsLeftmostPixel) {
   const unsigned char row[kRowBytes] = {0x80, 0x01, 0xFF, 0x00, 0xA5, 0x9F};
-  EXPECT_EQ("10000000" "00000001" "11111111" "00000000" "10100101" "1001",
-            std::string(render_row(row, '1', '0').chars));
-  EXPECT_EQ("#......." ".......#" "########" "........" "#.#..#.#" "#..#",
-            std::string(render_row(row, '#', '.').chars));
+  EXPECT_EQ(
+      "10000000"
+      "00000001"
+      "11111111"
+      "00000000"
+      "10100101"
+      "1001",
+      std::string(render_row(row, '1', '0').chars));
+  EXPECT_EQ(
+      "#......."
+      ".......#"
+      "########"
+      "........"
+      "#.#..#.#"
+      "#..#",
+      std::string(render_row(row, '#', '.').chars));
 }
 
 TEST(RenderRow, SpareBitsAreNotPixels) {
@@ -56,7 +68,8 @@ TEST(PackRow, LineLengths) {
   // 43 characters and a newline: 43 pixels, pixel 43 off.
   EXPECT_EQ(bits(std::string(43, '1')), pack_bits(std::string(43, '1') + "\n"));
   // Everything after the 44th character is ignored.
-  EXPECT_EQ(bits(std::string(44, '1')), pack_bits(std::string(100, '1') + "\n"));
+  EXPECT_EQ(bits(std::string(44, '1')),
+            pack_bits(std::string(100, '1') + "\n"));
   EXPECT_EQ(bits(""), pack_bits("\n"));
   EXPECT_EQ(bits(""), pack_bits(""));
   EXPECT_EQ(bits(""), pack_bits("1"));
@@ -65,7 +78,10 @@ TEST(PackRow, LineLengths) {
 
 TEST(PackRow, NulEndsTheLine) {
   // L counts up to the NUL (5), so only the first four characters count.
-  const std::string line = std::string("11111\0" "111111\n", 13);
+  const std::string line = std::string(
+      "11111\0"
+      "111111\n",
+      13);
   EXPECT_EQ(bits("1111"), pack_bits(line));
 }
 
@@ -82,7 +98,8 @@ TEST(PackRow, RenderedRowPacksBackWithSpareBitsCleared) {
   for (int trial = 0; trial < 200; ++trial) {
     unsigned char row[kRowBytes];
     for (unsigned char& byte : row) byte = static_cast<unsigned char>(rand());
-    const std::string line = std::string(render_row(row, 'a', 'b').chars) + "\n";
+    const std::string line =
+        std::string(render_row(row, 'a', 'b').chars) + "\n";
     const PackedRow packed = pack_row(line.c_str(), 'a');
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(row[i], packed.bytes[i]);
     EXPECT_EQ(row[5] & 0xF0, packed.bytes[5]);
@@ -107,10 +124,12 @@ TEST(ReadIconRecord, LengthAndHeaderChecked) {
   for (size_t i = 0; i < bitmap.size(); ++i) bitmap[i] = char(i * 7);
   IconRecord icon;
   ASSERT_EQ(IconReadResult::kValid, read_bytes(header + bitmap, &icon));
-  EXPECT_EQ(header + bitmap, std::string(reinterpret_cast<char*>(icon.bytes), 200));
+  EXPECT_EQ(header + bitmap,
+            std::string(reinterpret_cast<char*>(icon.bytes), 200));
   EXPECT_EQ(icon.bytes + 8 + 6 * 31, icon_row(icon, 31));
 
-  EXPECT_EQ(IconReadResult::kIllegal, read_bytes(header + bitmap.substr(1), &icon));
+  EXPECT_EQ(IconReadResult::kIllegal,
+            read_bytes(header + bitmap.substr(1), &icon));
   EXPECT_EQ(IconReadResult::kIllegal, read_bytes(header + bitmap + "x", &icon));
   EXPECT_EQ(IconReadResult::kIllegal,
             read_bytes(header + bitmap + std::string(65536, '\0'), &icon));

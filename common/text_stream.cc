@@ -44,7 +44,9 @@ size_t copy_plain_bytes(char* to, const char* from, size_t size) {
                                   _mm_cmpeq_epi8(block, carriage_return)),
                      _mm_cmpeq_epi8(block, end_of_text));
     const int mask = _mm_movemask_epi8(special);
-    if (mask != 0) return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    if (mask != 0)
+      return at +
+             static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
   }
 #endif
   for (; at < size && !is_special(from[at]); ++at) to[at] = from[at];
@@ -63,7 +65,9 @@ size_t find_line_end(const char* from, size_t size) {
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
     const int mask = _mm_movemask_epi8(_mm_or_si128(
         _mm_cmpeq_epi8(block, newline), _mm_cmpeq_epi8(block, end_of_text)));
-    if (mask != 0) return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    if (mask != 0)
+      return at +
+             static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
   }
 #endif
   while (at < size && from[at] != '\n' && from[at] != kEndOfText) ++at;
@@ -79,7 +83,9 @@ size_t count_carriage_returns(const char* from, size_t size) {
     const __m128i block =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
     const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(block, carriage_return));
-    if (mask != 0xFFFF) return at + static_cast<size_t>(__builtin_ctz(~static_cast<unsigned>(mask)));
+    if (mask != 0xFFFF)
+      return at +
+             static_cast<size_t>(__builtin_ctz(~static_cast<unsigned>(mask)));
   }
 #endif
   while (at < size && from[at] == '\r') ++at;

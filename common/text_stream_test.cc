@@ -18,10 +18,14 @@ namespace {
 std::string visible_for_test(const std::string& text) {
   std::string shown;
   for (const char c : text) {
-    if (c == '\r') shown += "\\r";
-    else if (c == '\n') shown += "\\n";
-    else if (c == '\x1A') shown += "\\x1A";
-    else shown += c;
+    if (c == '\r')
+      shown += "\\r";
+    else if (c == '\n')
+      shown += "\\n";
+    else if (c == '\x1A')
+      shown += "\\x1A";
+    else
+      shown += c;
   }
   return shown.size() > 60 ? shown.substr(0, 60) + "..." : shown;
 }
@@ -31,7 +35,8 @@ std::string written(int fd) {
   lseek(fd, 0, SEEK_SET);
   char chunk[4096];
   ssize_t got;
-  while ((got = read(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, size_t(got));
+  while ((got = read(fd, chunk, sizeof chunk)) > 0)
+    bytes.append(chunk, size_t(got));
   return bytes;
 }
 
@@ -105,15 +110,18 @@ TEST(TextReader, CarriageReturnsDroppedWherever) {
 }
 
 TEST(TextReader, EndOfTextByte) {
-  EXPECT_EQ(Lines({"ab\n", "c"}), lines_of("ab\nc\x1A" "d\nmore\n"));
-  EXPECT_EQ(Lines(), lines_of("\x1A" "abc\n"));
+  EXPECT_EQ(Lines({"ab\n", "c"}), lines_of("ab\nc\x1A"
+                                           "d\nmore\n"));
+  EXPECT_EQ(Lines(), lines_of("\x1A"
+                              "abc\n"));
   EXPECT_EQ(Lines(), lines_of(std::string(3000, '\r') + "\x1A\r\n"));
 }
 
 TEST(TextReader, LastLineWithoutNewlineAndEmptyText) {
   EXPECT_EQ(Lines({"a\n", "bc"}), lines_of("a\nbc"));
   EXPECT_EQ(Lines(), lines_of(""));
-  EXPECT_EQ(Lines({std::string("a\0b\n", 4)}), lines_of(std::string("a\0b\n", 4)));
+  EXPECT_EQ(Lines({std::string("a\0b\n", 4)}),
+            lines_of(std::string("a\0b\n", 4)));
 }
 
 TEST(TextReader, AtMost1023CharactersToARead) {
@@ -154,7 +162,8 @@ TEST(TextReader, LinesAndCarriageReturnsAcrossTheBuffer) {
   for (int i = 0; i < 30; ++i) rows += std::string(44, char('a' + i)) + "\r\n";
   rows += std::string(1500, 'L') + "\r\r\n" + "tail\x1A" + "ignored\n";
   for (size_t shift = 0; shift < 1600; shift += 7) {
-    const std::string bytes = std::string(kTextReaderBytes - 1400 + shift, 'p') + rows;
+    const std::string bytes =
+        std::string(kTextReaderBytes - 1400 + shift, 'p') + rows;
     EXPECT_EQ(model_lines(bytes), lines_of(bytes)) << "shift " << shift;
   }
   for (size_t at = kTextReaderBytes - 3; at <= kTextReaderBytes + 3; ++at) {
@@ -182,7 +191,9 @@ namespace {
 // Every pair of different characters that the text stream leaves alone
 // carries a row through a written and read-back text unchanged.
 TEST(RoundTrip, EveryPairOfCharactersThroughTheTextStreams) {
-  auto usable = [](int c) { return c != 0 && c != '\r' && c != '\n' && c != 0x1A; };
+  auto usable = [](int c) {
+    return c != 0 && c != '\r' && c != '\n' && c != 0x1A;
+  };
   const int fd = memfd_create("text", 0);
   TextWriter* writer = new TextWriter;
   text_writer_start(writer, fd);
@@ -193,8 +204,10 @@ TEST(RoundTrip, EveryPairOfCharactersThroughTheTextStreams) {
     for (int off = 1; off < 256; ++off) {
       if (on == off || !usable(on) || !usable(off)) continue;
       PackedRow row;
-      for (unsigned char& byte : row.bytes) byte = static_cast<unsigned char>(rand());
-      text_write(writer, render_row(row.bytes, char(on), char(off)).chars, kRowPixels);
+      for (unsigned char& byte : row.bytes)
+        byte = static_cast<unsigned char>(rand());
+      text_write(writer, render_row(row.bytes, char(on), char(off)).chars,
+                 kRowPixels);
       text_write_char(writer, '\n');
       rows.push_back(row);
       on_chars.push_back(char(on));
@@ -261,7 +274,9 @@ TEST(TextReader, SkipsOnlyLinesItCanJudge) {
       {"ab\rc\nd\n", false, "abc\n"},
       {"abcdef\r\nd\n", true, "d\n"},
       {"abc", false, "abc"},
-      {"ab\x1A" "c\nd\n", false, "ab"},
+      {"ab\x1A"
+       "c\nd\n",
+       false, "ab"},
       {x1022 + "\nd\n", true, "d\n"},
       {x1022 + "x\nd\n", false, x1022 + "x"},
       {"", false, ""},

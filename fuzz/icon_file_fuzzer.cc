@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   IconRecord icon;
   const IconReadResult result = read_icon_record(file, &icon);
-  const bool valid = size == kIconBytes && memcmp(data, kIconHeader, kHeaderBytes) == 0;
-  FUZZ_CHECK(result == (valid ? IconReadResult::kValid : IconReadResult::kIllegal));
+  const bool valid =
+      size == kIconBytes && memcmp(data, kIconHeader, kHeaderBytes) == 0;
+  FUZZ_CHECK(result ==
+             (valid ? IconReadResult::kValid : IconReadResult::kIllegal));
   if (!valid) return 0;
 
   // The bitmap's own bytes choose the characters, high bits included.

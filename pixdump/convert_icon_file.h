@@ -6,22 +6,22 @@
 
 // The option state a conversion takes from the driver.
 struct DumpOptions {
-  bool overwrite;            // replace an existing text file without asking
-  bool to_standard_output;   // write the picture to standard output
-  const char* output_name;   // the text file, when not to standard output
+  bool overwrite;           // replace an existing text file without asking
+  bool to_standard_output;  // write the picture to standard output
+  const char* output_name;  // the text file, when not to standard output
   char on_char;
   char off_char;
-  bool headers;              // begin the picture with "ICON=" and the name
+  bool headers;  // begin the picture with "ICON=" and the name
 };
 
 // What convert_icon_file() yields; the driver turns each failure into its
 // error line.
 enum DumpResult {
-  kDumpDone = 0,             // converted, or the user refused the question
-  kDumpIllegalIcon = 1,      // not 200 bytes, or a wrong header
-  kDumpCannotOpenIcon = 2,   // the icon file cannot be opened or read
-  kDumpCannotOpenText = 3,   // the text file cannot be opened for writing
-  kDumpCannotWriteText = 4   // writing or closing the text failed
+  kDumpDone = 0,            // converted, or the user refused the question
+  kDumpIllegalIcon = 1,     // not 200 bytes, or a wrong header
+  kDumpCannotOpenIcon = 2,  // the icon file cannot be opened or read
+  kDumpCannotOpenText = 3,  // the text file cannot be opened for writing
+  kDumpCannotWriteText = 4  // writing or closing the text failed
 };
 
 // The default text file name: the icon file name as typed, with everything

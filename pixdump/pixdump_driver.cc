@@ -7,7 +7,8 @@
 
 namespace {
 
-const char kSynopsis[] = "[-w] [-s] [-ooutfile] [-n[a]] [-f[b]] [-h] filenames... ";
+const char kSynopsis[] =
+    "[-w] [-s] [-ooutfile] [-n[a]] [-f[b]] [-h] filenames... ";
 const char* const kOptionLines[] = {
     "-w : overwrite even if output file exists",
     "-s : output to standard-out",
@@ -34,9 +35,9 @@ int dump_icon_file(DumpState* state, const char* icon_name,
   if (!state->name_given && !state->to_standard_output) {
     state->output_name = derive_text_name(icon_name);
   }
-  const DumpOptions options = {state->overwrite, state->to_standard_output,
-                               state->output_name.c_str(), state->on_char,
-                               state->off_char, state->headers};
+  const DumpOptions options = {
+      state->overwrite, state->to_standard_output, state->output_name.c_str(),
+      state->on_char,   state->off_char,           state->headers};
   switch (convert(icon_name, options)) {
     case kDumpDone:
       return 0;
@@ -92,8 +93,7 @@ bool apply_option(DumpState* state, const char* option) {
 
 }  // namespace
 
-int run_pixdump(int argc, const char* const* argv,
-                IconFileConversion convert) {
+int run_pixdump(int argc, const char* const* argv, IconFileConversion convert) {
   if (argc < 2) {
     print_usage("pixdump", kSynopsis, kOptionLines,
                 sizeof kOptionLines / sizeof kOptionLines[0]);

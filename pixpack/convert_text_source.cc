@@ -31,8 +31,7 @@ bool find_header(TextReader* reader, char* line, std::string* icon_name) {
 }
 
 // Packs the next 32 lines; rows for which no line is left are off.
-void read_rows(TextReader* reader, char* line, char on_char,
-               IconRecord* icon) {
+void read_rows(TextReader* reader, char* line, char on_char, IconRecord* icon) {
   set_icon_header(icon);
   for (int row = 0; row < kRowCount; ++row) {
     text_read_line(reader, line);

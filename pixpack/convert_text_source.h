@@ -9,8 +9,8 @@
 
 // The option state a conversion takes from the driver.
 struct PackOptions {
-  bool overwrite;            // replace an existing icon file without asking
-  const char* output_name;   // the icon file in plain mode
+  bool overwrite;           // replace an existing icon file without asking
+  const char* output_name;  // the icon file in plain mode
   char on_char;
   bool from_standard_input;  // read standard input instead of a named file
   bool headers;              // every picture is named by its own header line
@@ -19,10 +19,10 @@ struct PackOptions {
 // What convert_text_source() yields; the driver turns each failure into its
 // error line.
 enum PackResult {
-  kPackDone = 0,             // every icon due was written, or the user refused
-  kPackCannotOpenIcon = 1,   // at least one icon file could not be opened
-  kPackCannotOpenText = 2,   // the text source cannot be opened or read
-  kPackCannotWriteIcon = 3   // writing or closing an icon file failed
+  kPackDone = 0,            // every icon due was written, or the user refused
+  kPackCannotOpenIcon = 1,  // at least one icon file could not be opened
+  kPackCannotOpenText = 2,  // the text source cannot be opened or read
+  kPackCannotWriteIcon = 3  // writing or closing an icon file failed
 };
 
 // True when `line` begins with "ICON=" exactly (upper case, byte for byte).

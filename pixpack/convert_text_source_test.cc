@@ -59,8 +59,10 @@ TEST(ReadNextPicture, HeaderAcrossTheBuffer) {
   const std::string ones_row = std::string(44, '1') + "\r\n";
   for (size_t shift = 0; shift < 60; ++shift) {
     std::string text;
-    while (text.size() + 101 < kTextReaderBytes - shift) text += std::string(99, 'x') + "\r\n";
-    text += std::string(kTextReaderBytes - shift - text.size() - 2, 'I') + "\r\n";
+    while (text.size() + 101 < kTextReaderBytes - shift)
+      text += std::string(99, 'x') + "\r\n";
+    text +=
+        std::string(kTextReaderBytes - shift - text.size() - 2, 'I') + "\r\n";
     text += "ICON=a.icn\r\n";
     for (int r = 0; r < 32; ++r) text += ones_row;
     text += "tail\r\nICON=b.icn";  // without its newline: no picture
@@ -72,12 +74,15 @@ TEST(ReadNextPicture, HeaderAcrossTheBuffer) {
     text_reader_start(reader, fd);
     IconRecord icon;
     std::string name;
-    ASSERT_TRUE(read_next_picture(reader, true, '1', &icon, &name)) << "shift " << shift;
+    ASSERT_TRUE(read_next_picture(reader, true, '1', &icon, &name))
+        << "shift " << shift;
     EXPECT_EQ("a.icn", name) << "shift " << shift;
     for (int r = 0; r < kRowCount; ++r) {
-      EXPECT_EQ(0xF0, icon_row(icon, r)[5]) << "shift " << shift << " row " << r;
+      EXPECT_EQ(0xF0, icon_row(icon, r)[5])
+          << "shift " << shift << " row " << r;
     }
-    EXPECT_FALSE(read_next_picture(reader, true, '1', &icon, &name)) << "shift " << shift;
+    EXPECT_FALSE(read_next_picture(reader, true, '1', &icon, &name))
+        << "shift " << shift;
     delete reader;
     close(fd);
   }

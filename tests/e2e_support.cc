@@ -45,12 +45,14 @@ std::string expand(const std::string& text, const std::string& dir) {
   return expanded;
 }
 
-std::string error_line(const std::string& message, const std::string& argument) {
+std::string error_line(const std::string& message,
+                       const std::string& argument) {
   return "\r\n\terror : " + message + " \"" + argument + "\"\r\n";
 }
 
 std::string question(const std::string& label, const std::string& name) {
-  return "\r\n" + label + " \"" + name + "\" already exists. Overwrite? (y/else)";
+  return "\r\n" + label + " \"" + name +
+         "\" already exists. Overwrite? (y/else)";
 }
 
 void expect_run(const RunResult& run, const std::string& standard_output,
@@ -113,7 +115,8 @@ void check_case(const std::string& program, const ProgramCase& c) {
   const std::vector<int> feeders = make_files(dir.root, c.before);
   RunSpec spec;
   spec.program = program;
-  for (const std::string& arg : c.args) spec.args.push_back(expand(arg, dir.root));
+  for (const std::string& arg : c.args)
+    spec.args.push_back(expand(arg, dir.root));
   spec.dir = dir.root;
   spec.standard_input = c.standard_input;
   spec.standard_input_path = expand(c.standard_input_path, dir.root);

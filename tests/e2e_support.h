@@ -41,8 +41,9 @@ struct ProgramCase {
   std::vector<std::string> args;  // "$DIR" stands for the test's directory
   Files before;  // "name/" makes a directory, "name|" a FIFO fed the bytes
   std::string standard_input;
-  std::string standard_input_path;   // opened as standard input, "$DIR" expanded
-  std::string standard_output_path;  // where standard output goes, if not captured
+  std::string standard_input_path;  // opened as standard input, "$DIR" expanded
+  std::string
+      standard_output_path;  // where standard output goes, if not captured
   bool close_standard_output = false;
   std::string out;  // expected standard output
   std::string err;  // expected standard error; "$DIR" expanded

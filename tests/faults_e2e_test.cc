@@ -58,12 +58,13 @@ TEST(Faults, AThousandFilesUnderALowDescriptorLimit) {
 
 // pixpack over standard input fed by a process of its own: `chunk` repeated
 // until the input is `size` bytes long, then `tail`.
-RunResult pack_generated(const std::vector<std::string>& args, const std::string& dir,
-                         const std::string& chunk, size_t size, const std::string& tail) {
+RunResult pack_generated(const std::vector<std::string>& args,
+                         const std::string& dir, const std::string& chunk,
+                         size_t size, const std::string& tail) {
   pid_t writer = 0;
   RunSpec spec = spec_for(PIXPACK_PROGRAM, dir, args);
-  spec.standard_input_fd =
-      generated_input(chunk, std::max<size_t>(1, size / chunk.size()), tail, &writer);
+  spec.standard_input_fd = generated_input(
+      chunk, std::max<size_t>(1, size / chunk.size()), tail, &writer);
   const RunResult run = run_program(spec);
   close(spec.standard_input_fd);
   kill(writer, SIGKILL);
@@ -88,8 +89,10 @@ class EndlessInputTest : public testing::TestWithParam<EndlessCase> {};
 TEST_P(EndlessInputTest, ConstantMemory) {
   const EndlessCase& c = GetParam();
   TempDir small_dir, huge_dir;
-  const RunResult small = pack_generated(c.args, small_dir.root, c.chunk, 1024, c.tail);
-  const RunResult huge = pack_generated(c.args, huge_dir.root, c.chunk, kGiB, c.tail);
+  const RunResult small =
+      pack_generated(c.args, small_dir.root, c.chunk, 1024, c.tail);
+  const RunResult huge =
+      pack_generated(c.args, huge_dir.root, c.chunk, kGiB, c.tail);
   // The small run is the yardstick for memory; only the huge one's icon counts.
   expect_run(small, "", "", 0);
   expect_run(huge, "", "", 0);
@@ -101,15 +104,32 @@ const std::string kBlank = icon_with_rows(std::string(6, '\0'));
 
 INSTANTIATE_TEST_SUITE_P(
     Pixpack, EndlessInputTest,
-    testing::Values(
-        EndlessCase{"NoNewlineInHeaderMode", {"-h", "-s"}, std::string(4096, 'x'), "", {}},
-        EndlessCase{"NoNewlineInPlainMode", {"-s"}, std::string(4096, '1'), "",
-                    {{"pxp.icn", icon_with_rows(std::string("\xFF\xFF\xFF\xFF\xFF\xF0", 6))}}},
-        EndlessCase{"OnlyCarriageReturnsInHeaderMode", {"-h", "-s"}, std::string(4096, '\r'),
-                    "\x1A" "ICON=x.icn\n", {}},
-        EndlessCase{"OnlyCarriageReturnsInPlainMode", {"-s"}, std::string(4096, '\r'),
-                    "\x1A\r\x1A", {{"pxp.icn", kBlank}}}),
-    [](const testing::TestParamInfo<EndlessCase>& param) { return param.param.name; });
+    testing::Values(EndlessCase{"NoNewlineInHeaderMode",
+                                {"-h", "-s"},
+                                std::string(4096, 'x'),
+                                "",
+                                {}},
+                    EndlessCase{
+                        "NoNewlineInPlainMode",
+                        {"-s"},
+                        std::string(4096, '1'),
+                        "",
+                        {{"pxp.icn", icon_with_rows(std::string(
+                                         "\xFF\xFF\xFF\xFF\xFF\xF0", 6))}}},
+                    EndlessCase{"OnlyCarriageReturnsInHeaderMode",
+                                {"-h", "-s"},
+                                std::string(4096, '\r'),
+                                "\x1A"
+                                "ICON=x.icn\n",
+                                {}},
+                    EndlessCase{"OnlyCarriageReturnsInPlainMode",
+                                {"-s"},
+                                std::string(4096, '\r'),
+                                "\x1A\r\x1A",
+                                {{"pxp.icn", kBlank}}}),
+    [](const testing::TestParamInfo<EndlessCase>& param) {
+      return param.param.name;
+    });
 
 // pixdump -s *.icn | head -c 1: once the reader has gone, the run ends
 // quietly, the way a closed pipe ends any Unix filter.

@@ -17,7 +17,7 @@ const char kOldText[] = "old\r\n";
 struct KeyCase {
   std::string name;
   std::vector<TerminalStep> keys;  // typed one per question
-  std::string echo;               // what the tool writes after the question
+  std::string echo;                // what the tool writes after the question
   bool replaced;
   int status;
 };
@@ -39,25 +39,32 @@ TEST_P(AnswerTest, ReplacesOnlyOnYes) {
   EXPECT_EQ(int(c.keys.size()), outcome.keys_sent);
   expect_run(outcome.run, "", question("Output file", "face.txt") + c.echo,
              c.status);
-  EXPECT_EQ(c.replaced ? face_text() : kOldText, read_file(dir.path("face.txt")));
+  EXPECT_EQ(c.replaced ? face_text() : kOldText,
+            read_file(dir.path("face.txt")));
   EXPECT_TRUE(same_terminal_settings(outcome.before, outcome.after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pixdump, AnswerTest,
-    testing::Values(KeyCase{"LowerY", {"y"}, "y", true, 0},
-                    KeyCase{"UpperY", {"Y"}, "Y", true, 0},
-                    KeyCase{"N", {"n"}, "n", false, 0},
-                    KeyCase{"Enter", {"\r"}, "\r", false, 0},
-                    KeyCase{"Escape", {"\x1b"}, "\x1b", false, 0},
-                    // A key without a character code yields 0, which refuses.
-                    KeyCase{"CursorKey", {"\x1b[A"}, std::string(1, '\0'), false, 0},
-                    KeyCase{"FunctionKey", {"\x1bOP"}, std::string(1, '\0'), false, 0},
-                    KeyCase{"FunctionKeyWithParameters", {"\x1b[15~"},
-                            std::string(1, '\0'), false, 0},
-                    // Ctrl-C ends the tool with status 1 and nothing replaced.
-                    KeyCase{"CtrlC", {"\x03"}, "", false, 1}),
-    [](const testing::TestParamInfo<KeyCase>& param) { return param.param.name; });
+    testing::Values(
+        KeyCase{"LowerY", {"y"}, "y", true, 0},
+        KeyCase{"UpperY", {"Y"}, "Y", true, 0},
+        KeyCase{"N", {"n"}, "n", false, 0},
+        KeyCase{"Enter", {"\r"}, "\r", false, 0},
+        KeyCase{"Escape", {"\x1b"}, "\x1b", false, 0},
+        // A key without a character code yields 0, which refuses.
+        KeyCase{"CursorKey", {"\x1b[A"}, std::string(1, '\0'), false, 0},
+        KeyCase{"FunctionKey", {"\x1bOP"}, std::string(1, '\0'), false, 0},
+        KeyCase{"FunctionKeyWithParameters",
+                {"\x1b[15~"},
+                std::string(1, '\0'),
+                false,
+                0},
+        // Ctrl-C ends the tool with status 1 and nothing replaced.
+        KeyCase{"CtrlC", {"\x03"}, "", false, 1}),
+    [](const testing::TestParamInfo<KeyCase>& param) {
+      return param.param.name;
+    });
 
 // A cursor key is read whole: none of its bytes is left to answer the next
 // question.
@@ -125,7 +132,8 @@ TEST(PixpackKeyboard, TextOnStandardInputAnswerAtTheTerminal) {
     spec.program = PIXPACK_PROGRAM;
     spec.args = {"-s"};
     spec.dir = dir.root;
-    spec.standard_input = replace_chars(face_text(), '1', key == 'y' ? 'n' : 'y');
+    spec.standard_input =
+        replace_chars(face_text(), '1', key == 'y' ? 'n' : 'y');
     const TerminalRun outcome = run_at_terminal(spec, {std::string(1, key)});
     expect_run(outcome.run, "", question("Icon file", "pxp.icn") + key, 0);
     EXPECT_EQ(key == 'y' ? face_icon() : "old", read_file(dir.path("pxp.icn")));
@@ -147,10 +155,11 @@ TEST(PixpackKeyboard, RefusalEndsTheHeaderedText) {
   spec.dir = dir.root;
   const TerminalRun outcome = run_at_terminal(spec, {"Y", "\x1b[B"});
   expect_run(outcome.run, "",
-             question("Icon file", "a.icn") + "Y" + question("Icon file", "b.icn") +
-                 std::string(1, '\0'),
+             question("Icon file", "a.icn") + "Y" +
+                 question("Icon file", "b.icn") + std::string(1, '\0'),
              0);
-  expect_directory(dir.root, {{"all.txt", all}, {"a.icn", face_icon()}, {"b.icn", "old"}});
+  expect_directory(
+      dir.root, {{"all.txt", all}, {"a.icn", face_icon()}, {"b.icn", "old"}});
 }
 
 }  // namespace
@@ -183,19 +192,24 @@ TEST_P(SignalTest, RestoresTheTerminalAndReplacesNothing) {
     const TerminalRun outcome = run_at_terminal(spec, {c.step});
     EXPECT_EQ(1, outcome.keys_sent);
     EXPECT_EQ(c.signal, outcome.run.signal);
-    EXPECT_EQ(question(pack ? "Icon file" : "Output file", pack ? "face.icn" : "face.txt"),
+    EXPECT_EQ(question(pack ? "Icon file" : "Output file",
+                       pack ? "face.icn" : "face.txt"),
               outcome.run.standard_error);
-    EXPECT_EQ(pack ? "old" : kOldText, read_file(dir.path(pack ? "face.icn" : "face.txt")));
+    EXPECT_EQ(pack ? "old" : kOldText,
+              read_file(dir.path(pack ? "face.icn" : "face.txt")));
     EXPECT_TRUE(same_terminal_settings(outcome.before, outcome.after));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AtTheQuestion, SignalTest,
-    testing::Values(SignalCase{"Terminate", TerminalStep::send(SIGTERM), SIGTERM},
+    testing::Values(SignalCase{"Terminate", TerminalStep::send(SIGTERM),
+                               SIGTERM},
                     SignalCase{"HangUp", TerminalStep::send(SIGHUP), SIGHUP},
                     SignalCase{"QuitKey", "\x1c", SIGQUIT}),
-    [](const testing::TestParamInfo<SignalCase>& param) { return param.param.name; });
+    [](const testing::TestParamInfo<SignalCase>& param) {
+      return param.param.name;
+    });
 
 // Ctrl-Z gives the terminal back while the tool is stopped; after fg the
 // question is answered as usual.
@@ -209,11 +223,14 @@ TEST(Suspend, TerminalRestoredWhileStoppedAndRawAgainAfterFg) {
   spec.dir = dir.root;
   const SuspendRun outcome = suspend_at_question(spec, "y");
   ASSERT_TRUE(outcome.stopped);
-  EXPECT_TRUE(same_terminal_settings(outcome.terminal.before, outcome.while_stopped));
+  EXPECT_TRUE(
+      same_terminal_settings(outcome.terminal.before, outcome.while_stopped));
   EXPECT_TRUE(outcome.raw_after_resume);
-  expect_run(outcome.terminal.run, "", question("Output file", "face.txt") + "y", 0);
+  expect_run(outcome.terminal.run, "",
+             question("Output file", "face.txt") + "y", 0);
   EXPECT_EQ(face_text(), read_file(dir.path("face.txt")));
-  EXPECT_TRUE(same_terminal_settings(outcome.terminal.before, outcome.terminal.after));
+  EXPECT_TRUE(
+      same_terminal_settings(outcome.terminal.before, outcome.terminal.after));
 }
 
 }  // namespace

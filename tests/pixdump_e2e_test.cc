@@ -12,7 +12,8 @@ namespace {
 
 const std::string kUsage =
     "\r\n\tpixdump ver 1.20 : pixdump converter\r\n\r\n"
-    "\tUsage: pixdump [-w] [-s] [-ooutfile] [-n[a]] [-f[b]] [-h] filenames... \r\n"
+    "\tUsage: pixdump [-w] [-s] [-ooutfile] [-n[a]] [-f[b]] [-h] filenames... "
+    "\r\n"
     "\t\t-w : overwrite even if output file exists\r\n"
     "\t\t-s : output to standard-out\r\n"
     "\t\t-o : output file-name is disignated as 'outfile'\r\n"
@@ -30,6 +31,8 @@ std::vector<ProgramCase> dump_cases() {
   const std::string long_stem(240, 'n');
   const std::string too_long_stem(300, 'n');
   const std::string illegal = "\r\n\terror : illegal option  \"-x\"\r\n";
+  // The table is laid out by hand, a case to a few lines.
+  // clang-format off
   return {
       {.name = "DerivedTextFile", .args = {"face.icn"}, .before = {{"face.icn", face}},
        .after = {{"face.icn", face}, {"face.txt", text}}},
@@ -171,6 +174,7 @@ std::vector<ProgramCase> dump_cases() {
       {.name = "IconFromPipe", .args = {"-s", "/dev/stdin"}, .standard_input = face,
        .out = text},
   };
+  // clang-format on
 }
 
 class DumpTest : public testing::TestWithParam<ProgramCase> {};
@@ -188,12 +192,14 @@ TEST(PixdumpExitStatus, NeverMoreThan255) {
   RunSpec spec;
   spec.program = PIXDUMP_PROGRAM;
   spec.dir = dir.root;
-  for (int i = 0; i < 256; ++i) spec.args.push_back("missing" + std::to_string(i));
+  for (int i = 0; i < 256; ++i)
+    spec.args.push_back("missing" + std::to_string(i));
   const RunResult run = run_program(spec);
   EXPECT_EQ(255, run.exit_status);
   EXPECT_EQ(error_line("cannot open icn-file:", "missing255"),
-            run.standard_error.substr(run.standard_error.size() -
-                                      error_line("cannot open icn-file:", "missing255").size()));
+            run.standard_error.substr(
+                run.standard_error.size() -
+                error_line("cannot open icn-file:", "missing255").size()));
 }
 
 // Each icon file is closed before the next is opened, so a long run of

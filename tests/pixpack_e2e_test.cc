@@ -28,17 +28,22 @@ std::vector<ProgramCase> pack_cases() {
   const std::string face = face_icon();
   const std::string text = face_text();
   const std::string blank = icon_with_rows(std::string(6, '\0'));
-  const std::string ones = icon_with_rows(std::string("\xFF\xFF\xFF\xFF\xFF\xF0", 6));
+  const std::string ones =
+      icon_with_rows(std::string("\xFF\xFF\xFF\xFF\xFF\xF0", 6));
   const std::string ones_text = repeated_row(std::string(44, '1'));
-  const std::string all = "ICON=a.icn\r\n" + text + "ICON=b.icn\r\n" + ones_text;
+  const std::string all =
+      "ICON=a.icn\r\n" + text + "ICON=b.icn\r\n" + ones_text;
   // Row 10 ends the text: it and every row after it are off.
   const size_t row10 = 10 * 46;
-  const std::string cut_face = icon_with_rows(std::string(6, '\0')).replace(
-      0, 8 + 60, face.substr(0, 8 + 60));
+  const std::string cut_face = icon_with_rows(std::string(6, '\0'))
+                                   .replace(0, 8 + 60, face.substr(0, 8 + 60));
   const std::string long_stem(240, 'n');
-  std::string deep_name;  // a header line of 1019 characters, its newline the 1020th
+  std::string
+      deep_name;  // a header line of 1019 characters, its newline the 1020th
   for (int i = 0; i < 505; ++i) deep_name += "./";
   deep_name += "face";
+  // The table is laid out by hand, a case to a few lines.
+  // clang-format off
   return {
       {.name = "PlainModeDerivedName", .args = {"face.txt"}, .before = {{"face.txt", text}},
        .after = {{"face.txt", text}, {"face.icn", face}}},
@@ -190,6 +195,7 @@ std::vector<ProgramCase> pack_cases() {
        .before = {{long_stem + ".txt", text}},
        .after = {{long_stem + ".txt", text}, {long_stem + ".icn", face}}},
   };
+  // clang-format on
 }
 
 class PackTest : public testing::TestWithParam<ProgramCase> {};
@@ -206,7 +212,8 @@ TEST(PixpackExitStatus, NeverMoreThan255) {
   RunSpec spec;
   spec.program = PIXPACK_PROGRAM;
   spec.dir = dir.root;
-  for (int i = 0; i < 256; ++i) spec.args.push_back("missing" + std::to_string(i));
+  for (int i = 0; i < 256; ++i)
+    spec.args.push_back("missing" + std::to_string(i));
   EXPECT_EQ(255, run_program(spec).exit_status);
 }
 

@@ -35,7 +35,8 @@ int filled_pipe(const std::string& bytes) {
   if (bytes.size() > 65536) fcntl(ends[1], F_SETPIPE_SZ, int(bytes.size()));
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t put = write(ends[1], bytes.data() + done, bytes.size() - done);
+    const ssize_t put =
+        write(ends[1], bytes.data() + done, bytes.size() - done);
     if (put <= 0) {
       ADD_FAILURE() << "set-up: standard input too large for a pipe";
       break;
@@ -51,7 +52,8 @@ std::string read_all(int fd) {
   lseek(fd, 0, SEEK_SET);
   char chunk[65536];
   ssize_t got;
-  while ((got = read(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, size_t(got));
+  while ((got = read(fd, chunk, sizeof chunk)) > 0)
+    bytes.append(chunk, size_t(got));
   return bytes;
 }
 
@@ -90,7 +92,8 @@ std::string read_all(int fd) {
   }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(spec.program.c_str()));
-  for (const std::string& arg : spec.args) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : spec.args)
+    argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   execv(spec.program.c_str(), argv.data());
   _exit(127);
@@ -287,7 +290,8 @@ namespace {
     }
     char message[1 + sizeof status] = {'E'};
     memcpy(message + 1, &status, sizeof status);
-    if (write(report, message, sizeof message) != ssize_t(sizeof message)) _exit(1);
+    if (write(report, message, sizeof message) != ssize_t(sizeof message))
+      _exit(1);
     _exit(0);
   }
 }
@@ -319,7 +323,8 @@ SuspendRun suspend_at_question(const RunSpec& spec, const std::string& answer) {
   int master = -1;
   const pid_t shell = forkpty(&master, nullptr, nullptr, nullptr);
   if (shell == 0) {
-    job_control_shell(spec, input, output, error_pipe[1], report[1], control[0]);
+    job_control_shell(spec, input, output, error_pipe[1], report[1],
+                      control[0]);
   }
   close(input);
   close(error_pipe[1]);
@@ -340,20 +345,23 @@ SuspendRun suspend_at_question(const RunSpec& spec, const std::string& answer) {
     if (write(control[1], "F", 1) == 1) {
       while (now_ms() < deadline && !in_raw_mode(master)) usleep(2000);
       outcome.raw_after_resume = in_raw_mode(master);
-      if (write(master, answer.data(), answer.size()) == ssize_t(answer.size())) {
+      if (write(master, answer.data(), answer.size()) ==
+          ssize_t(answer.size())) {
         terminal.keys_sent = 1;
       }
     }
   }
   int status = 0;
   if (read_report(report[0], error_pipe[0], master, deadline, &error, &byte) &&
-      byte == 'E' && read(report[0], &status, sizeof status) == ssize_t(sizeof status)) {
+      byte == 'E' &&
+      read(report[0], &status, sizeof status) == ssize_t(sizeof status)) {
     if (WIFEXITED(status)) terminal.run.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) terminal.run.signal = WTERMSIG(status);
   } else {
     terminal.run.timed_out = true;
   }
-  while (open && now_ms() < deadline) open = gather(error_pipe[0], master, 50, &error);
+  while (open && now_ms() < deadline)
+    open = gather(error_pipe[0], master, 50, &error);
   RunResult shell_result;
   wait_for(shell, deadline, &shell_result);
   tcgetattr(master, &terminal.after);

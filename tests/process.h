@@ -14,14 +14,15 @@ struct RunSpec {
   std::vector<std::string> args;  // after the program's name
   std::string dir;                // the working directory
   std::string standard_input;     // fed through a pipe
-  std::string standard_input_path;  // when set, opened as standard input instead
-  int standard_input_fd = -1;       // when set, standard input instead
+  std::string
+      standard_input_path;     // when set, opened as standard input instead
+  int standard_input_fd = -1;  // when set, standard input instead
   // When set, standard output goes to this file (say /dev/full) instead of
   // being captured; when `close_standard_output`, it is closed (>&-).
   std::string standard_output_path;
   bool close_standard_output = false;
   int standard_output_fd = -1;  // when set, standard output instead
-  int max_open_files = 0;  // ulimit -n, when not 0
+  int max_open_files = 0;       // ulimit -n, when not 0
 };
 
 struct RunResult {

@@ -31,8 +31,9 @@ std::string with_spare_bits_cleared(std::string icon) {
 
 std::vector<std::pair<char, char>> character_pairs(std::mt19937* random) {
   std::vector<std::pair<char, char>> pairs = {
-      {'1', '0'}, {'0', '1'}, {'#', '.'}, {' ', '#'}, {'#', ' '}, {'\t', ' '},
-      {'\xFF', '\xE9'}, {'\xE9', '\xFF'}, {'\x7F', '\x01'}, {'I', 'C'}, {'=', 'O'}};
+      {'1', '0'},       {'0', '1'},  {'#', '.'},       {' ', '#'},
+      {'#', ' '},       {'\t', ' '}, {'\xFF', '\xE9'}, {'\xE9', '\xFF'},
+      {'\x7F', '\x01'}, {'I', 'C'},  {'=', 'O'}};
   while (pairs.size() < 24) {
     const int on = int((*random)() % 256), off = int((*random)() % 256);
     if (on != off && can_stand_for_a_pixel(on) && can_stand_for_a_pixel(off)) {
@@ -60,7 +61,8 @@ TEST(RoundTrip, HeaderedTextOfManyIcons) {
   icons.push_back(icon_with_rows(std::string(6, '\0')));
   icons.push_back(face_icon());
   for (const auto& [on, off] : character_pairs(&random)) {
-    SCOPED_TRACE(visible(std::string{on}) + " on, " + visible(std::string{off}) + " off");
+    SCOPED_TRACE(visible(std::string{on}) + " on, " +
+                 visible(std::string{off}) + " off");
     TempDir icon_dir, text_dir;
     std::vector<std::string> dump_args = {"-s", "-h", std::string("-n") + on,
                                           std::string("-f") + off};
@@ -77,7 +79,8 @@ TEST(RoundTrip, HeaderedTextOfManyIcons) {
     ASSERT_EQ(0, pack.exit_status) << visible(pack.standard_error);
     Files expected = {{"all.txt", dump.standard_output}};
     for (size_t i = 0; i < icons.size(); ++i) {
-      expected["icon" + std::to_string(i) + ".icn"] = with_spare_bits_cleared(icons[i]);
+      expected["icon" + std::to_string(i) + ".icn"] =
+          with_spare_bits_cleared(icons[i]);
     }
     expect_directory(text_dir.root, expected);
   }
@@ -89,9 +92,13 @@ TEST(RoundTrip, PlainTextFileBackOverTheIcon) {
   const std::string icon = random_icon(&random);
   TempDir dir;
   write_file(dir.path("face.icn"), icon);
-  ASSERT_EQ(0, run_in(PIXDUMP_PROGRAM, dir.root, {"-n@", "-f-", "face.icn"}).exit_status);
-  ASSERT_EQ(0, run_in(PIXPACK_PROGRAM, dir.root, {"-w", "-n@", "face.txt"}).exit_status);
-  EXPECT_EQ(visible(with_spare_bits_cleared(icon)), visible(read_file(dir.path("face.icn"))));
+  ASSERT_EQ(0, run_in(PIXDUMP_PROGRAM, dir.root, {"-n@", "-f-", "face.icn"})
+                   .exit_status);
+  ASSERT_EQ(
+      0,
+      run_in(PIXPACK_PROGRAM, dir.root, {"-w", "-n@", "face.txt"}).exit_status);
+  EXPECT_EQ(visible(with_spare_bits_cleared(icon)),
+            visible(read_file(dir.path("face.icn"))));
 }
 
 }  // namespace

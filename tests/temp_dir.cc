@@ -50,8 +50,8 @@ void collect(const std::string& dir, const std::string& prefix,
 
 TempDir::TempDir() {
   const char* base = getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") +
-                        "/pixtools-test-XXXXXX";
+  std::string pattern =
+      std::string(base && *base ? base : "/tmp") + "/pixtools-test-XXXXXX";
   if (mkdtemp(&pattern[0]) == nullptr) {
     ADD_FAILURE() << "set-up: cannot make a temporary directory";
   }
@@ -89,11 +89,21 @@ std::string visible(const std::string& bytes) {
   std::string shown;
   for (const unsigned char c : bytes) {
     switch (c) {
-      case '\r': shown += "\\r"; break;
-      case '\n': shown += "\\n\n"; break;  // keep lines apart in the report
-      case '\t': shown += "\\t"; break;
-      case '\\': shown += "\\\\"; break;
-      case '\0': shown += "\\0"; break;
+      case '\r':
+        shown += "\\r";
+        break;
+      case '\n':
+        shown += "\\n\n";
+        break;  // keep lines apart in the report
+      case '\t':
+        shown += "\\t";
+        break;
+      case '\\':
+        shown += "\\\\";
+        break;
+      case '\0':
+        shown += "\\0";
+        break;
       default:
         if (c >= 0x20 && c < 0x7F) {
           shown += static_cast<char>(c);
