@@ -113,16 +113,16 @@ void expect_directory(const std::string& dir, const Files& expected) {
 void check_case(const std::string& program, const ProgramCase& c) {
   TempDir dir;
   const std::vector<int> feeders = make_files(dir.root, c.before);
-  RunSpec spec;
-  spec.program = program;
+  Invocation invocation;
+  invocation.program = program;
   for (const std::string& arg : c.args)
-    spec.args.push_back(expand(arg, dir.root));
-  spec.dir = dir.root;
-  spec.standard_input = c.standard_input;
-  spec.standard_input_path = expand(c.standard_input_path, dir.root);
-  spec.standard_output_path = c.standard_output_path;
-  spec.close_standard_output = c.close_standard_output;
-  const RunResult run = run_program(spec);
+    invocation.args.push_back(expand(arg, dir.root));
+  invocation.dir = dir.root;
+  invocation.standard_input = c.standard_input;
+  invocation.standard_input_path = expand(c.standard_input_path, dir.root);
+  invocation.standard_output_path = c.standard_output_path;
+  invocation.close_standard_output = c.close_standard_output;
+  const RunResult run = run_program(invocation);
   end_feeders(feeders);
   expect_run(run, c.out, expand(c.err, dir.root), c.status);
   expect_directory(dir.root, c.after);

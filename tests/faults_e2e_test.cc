@@ -17,13 +17,13 @@ namespace {
 
 constexpr size_t kGiB = size_t(1) << 30;
 
-RunSpec spec_for(const std::string& program, const std::string& dir,
-                 const std::vector<std::string>& args) {
-  RunSpec spec;
-  spec.program = program;
-  spec.dir = dir;
-  spec.args = args;
-  return spec;
+Invocation invocation_for(const std::string& program, const std::string& dir,
+                          const std::vector<std::string>& args) {
+  Invocation invocation;
+  invocation.program = program;
+  invocation.dir = dir;
+  invocation.args = args;
+  return invocation;
 }
 
 // Every file is closed before the next is opened, on every path: a thousand
@@ -40,16 +40,16 @@ TEST(Faults, AThousandFilesUnderALowDescriptorLimit) {
     expected[stem + ".icn"] = face_icon();
     expected[stem + ".txt"] = face_text();
   }
-  RunSpec dump = spec_for(PIXDUMP_PROGRAM, dir.root, icons);
+  Invocation dump = invocation_for(PIXDUMP_PROGRAM, dir.root, icons);
   dump.max_open_files = 32;
   expect_run(run_program(dump), "", "", 0);
-  RunSpec pack = spec_for(PIXPACK_PROGRAM, dir.root, texts);
+  Invocation pack = invocation_for(PIXPACK_PROGRAM, dir.root, texts);
   pack.max_open_files = 32;
   expect_run(run_program(pack), "", "", 0);
   expect_directory(dir.root, expected);
 
   icons[0] = "-s";
-  dump = spec_for(PIXDUMP_PROGRAM, dir.root, icons);
+  dump = invocation_for(PIXDUMP_PROGRAM, dir.root, icons);
   dump.max_open_files = 32;
   const RunResult run = run_program(dump);
   EXPECT_EQ(0, run.exit_status);
@@ -62,11 +62,11 @@ RunResult pack_generated(const std::vector<std::string>& args,
                          const std::string& dir, const std::string& chunk,
                          size_t size, const std::string& tail) {
   pid_t writer = 0;
-  RunSpec spec = spec_for(PIXPACK_PROGRAM, dir, args);
-  spec.standard_input_fd = generated_input(
+  Invocation invocation = invocation_for(PIXPACK_PROGRAM, dir, args);
+  invocation.standard_input_fd = generated_input(
       chunk, std::max<size_t>(1, size / chunk.size()), tail, &writer);
-  const RunResult run = run_program(spec);
-  close(spec.standard_input_fd);
+  const RunResult run = run_program(invocation);
+  close(invocation.standard_input_fd);
   kill(writer, SIGKILL);
   waitpid(writer, nullptr, 0);
   return run;
@@ -149,9 +149,9 @@ TEST(Faults, ClosedPipeEndsTheRunQuietly) {
     _exit(read(pipe_ends[0], &byte, 1) == 1 ? 0 : 1);
   }
   close(pipe_ends[0]);
-  RunSpec spec = spec_for(PIXDUMP_PROGRAM, dir.root, args);
-  spec.standard_output_fd = pipe_ends[1];
-  const RunResult run = run_program(spec);
+  Invocation invocation = invocation_for(PIXDUMP_PROGRAM, dir.root, args);
+  invocation.standard_output_fd = pipe_ends[1];
+  const RunResult run = run_program(invocation);
   close(pipe_ends[1]);
   int head_status = 0;
   waitpid(head, &head_status, 0);

@@ -31,11 +31,11 @@ TEST_P(AnswerTest, ReplacesOnlyOnYes) {
   TempDir dir;
   write_file(dir.path("face.icn"), face_icon());
   write_file(dir.path("face.txt"), kOldText);
-  RunSpec spec;
-  spec.program = PIXDUMP_PROGRAM;
-  spec.args = {"face.icn"};
-  spec.dir = dir.root;
-  const TerminalRun outcome = run_at_terminal(spec, c.keys);
+  Invocation invocation;
+  invocation.program = PIXDUMP_PROGRAM;
+  invocation.args = {"face.icn"};
+  invocation.dir = dir.root;
+  const TerminalRun outcome = run_at_terminal(invocation, c.keys);
   EXPECT_EQ(int(c.keys.size()), outcome.keys_sent);
   expect_run(outcome.run, "", question("Output file", "face.txt") + c.echo,
              c.status);
@@ -74,11 +74,11 @@ TEST(Keyboard, EscapeSequenceLeavesNothingBehind) {
     write_file(dir.path(std::string(name) + ".icn"), face_icon());
     write_file(dir.path(std::string(name) + ".txt"), kOldText);
   }
-  RunSpec spec;
-  spec.program = PIXDUMP_PROGRAM;
-  spec.args = {"a.icn", "b.icn"};
-  spec.dir = dir.root;
-  const TerminalRun outcome = run_at_terminal(spec, {"\x1b[1;5C", "y"});
+  Invocation invocation;
+  invocation.program = PIXDUMP_PROGRAM;
+  invocation.args = {"a.icn", "b.icn"};
+  invocation.dir = dir.root;
+  const TerminalRun outcome = run_at_terminal(invocation, {"\x1b[1;5C", "y"});
   expect_run(outcome.run, "",
              question("Output file", "a.txt") + std::string(1, '\0') +
                  question("Output file", "b.txt") + "y",
@@ -92,12 +92,12 @@ TEST(Keyboard, AnswerIgnoresStandardInput) {
   TempDir dir;
   write_file(dir.path("face.icn"), face_icon());
   write_file(dir.path("face.txt"), kOldText);
-  RunSpec spec;
-  spec.program = PIXDUMP_PROGRAM;
-  spec.args = {"face.icn"};
-  spec.dir = dir.root;
-  spec.standard_input = "yyyy\n";
-  const TerminalRun outcome = run_at_terminal(spec, {"n"});
+  Invocation invocation;
+  invocation.program = PIXDUMP_PROGRAM;
+  invocation.args = {"face.icn"};
+  invocation.dir = dir.root;
+  invocation.standard_input = "yyyy\n";
+  const TerminalRun outcome = run_at_terminal(invocation, {"n"});
   expect_run(outcome.run, "", question("Output file", "face.txt") + "n", 0);
   EXPECT_EQ(kOldText, read_file(dir.path("face.txt")));
 }
@@ -107,11 +107,11 @@ TEST(Keyboard, AnswerIgnoresStandardInput) {
 TEST(Keyboard, YesForAMissingDirectoryThenCannotOpen) {
   TempDir dir;
   write_file(dir.path("face.icn"), face_icon());
-  RunSpec spec;
-  spec.program = PIXDUMP_PROGRAM;
-  spec.args = {"-onodir/out.txt", "face.icn"};
-  spec.dir = dir.root;
-  const TerminalRun outcome = run_at_terminal(spec, {"y"});
+  Invocation invocation;
+  invocation.program = PIXDUMP_PROGRAM;
+  invocation.args = {"-onodir/out.txt", "face.icn"};
+  invocation.dir = dir.root;
+  const TerminalRun outcome = run_at_terminal(invocation, {"y"});
   expect_run(outcome.run, "",
              question("Output file", "nodir/out.txt") + "y" +
                  error_line("cannot open text file:", "nodir/out.txt"),
@@ -128,13 +128,14 @@ TEST(PixpackKeyboard, TextOnStandardInputAnswerAtTheTerminal) {
   for (const char key : {'y', 'n'}) {
     TempDir dir;
     write_file(dir.path("pxp.icn"), "old");
-    RunSpec spec;
-    spec.program = PIXPACK_PROGRAM;
-    spec.args = {"-s"};
-    spec.dir = dir.root;
-    spec.standard_input =
+    Invocation invocation;
+    invocation.program = PIXPACK_PROGRAM;
+    invocation.args = {"-s"};
+    invocation.dir = dir.root;
+    invocation.standard_input =
         replace_chars(face_text(), '1', key == 'y' ? 'n' : 'y');
-    const TerminalRun outcome = run_at_terminal(spec, {std::string(1, key)});
+    const TerminalRun outcome =
+        run_at_terminal(invocation, {std::string(1, key)});
     expect_run(outcome.run, "", question("Icon file", "pxp.icn") + key, 0);
     EXPECT_EQ(key == 'y' ? face_icon() : "old", read_file(dir.path("pxp.icn")));
     EXPECT_TRUE(same_terminal_settings(outcome.before, outcome.after));
@@ -149,11 +150,11 @@ TEST(PixpackKeyboard, RefusalEndsTheHeaderedText) {
   write_file(dir.path("all.txt"), all);
   write_file(dir.path("a.icn"), "old");
   write_file(dir.path("b.icn"), "old");
-  RunSpec spec;
-  spec.program = PIXPACK_PROGRAM;
-  spec.args = {"-h", "all.txt"};
-  spec.dir = dir.root;
-  const TerminalRun outcome = run_at_terminal(spec, {"Y", "\x1b[B"});
+  Invocation invocation;
+  invocation.program = PIXPACK_PROGRAM;
+  invocation.args = {"-h", "all.txt"};
+  invocation.dir = dir.root;
+  const TerminalRun outcome = run_at_terminal(invocation, {"Y", "\x1b[B"});
   expect_run(outcome.run, "",
              question("Icon file", "a.icn") + "Y" +
                  question("Icon file", "b.icn") + std::string(1, '\0'),
@@ -185,11 +186,11 @@ TEST_P(SignalTest, RestoresTheTerminalAndReplacesNothing) {
     TempDir dir;
     write_file(dir.path("face.icn"), pack ? "old" : face_icon());
     write_file(dir.path("face.txt"), pack ? face_text() : kOldText);
-    RunSpec spec;
-    spec.program = pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM;
-    spec.args = {pack ? "face.txt" : "face.icn"};
-    spec.dir = dir.root;
-    const TerminalRun outcome = run_at_terminal(spec, {c.step});
+    Invocation invocation;
+    invocation.program = pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM;
+    invocation.args = {pack ? "face.txt" : "face.icn"};
+    invocation.dir = dir.root;
+    const TerminalRun outcome = run_at_terminal(invocation, {c.step});
     EXPECT_EQ(1, outcome.keys_sent);
     EXPECT_EQ(c.signal, outcome.run.signal);
     EXPECT_EQ(question(pack ? "Icon file" : "Output file",
@@ -217,11 +218,11 @@ TEST(Suspend, TerminalRestoredWhileStoppedAndRawAgainAfterFg) {
   TempDir dir;
   write_file(dir.path("face.icn"), face_icon());
   write_file(dir.path("face.txt"), kOldText);
-  RunSpec spec;
-  spec.program = PIXDUMP_PROGRAM;
-  spec.args = {"face.icn"};
-  spec.dir = dir.root;
-  const SuspendRun outcome = suspend_at_question(spec, "y");
+  Invocation invocation;
+  invocation.program = PIXDUMP_PROGRAM;
+  invocation.args = {"face.icn"};
+  invocation.dir = dir.root;
+  const SuspendRun outcome = suspend_at_question(invocation, "y");
   ASSERT_TRUE(outcome.stopped);
   EXPECT_TRUE(
       same_terminal_settings(outcome.terminal.before, outcome.while_stopped));

@@ -189,12 +189,12 @@ INSTANTIATE_TEST_SUITE_P(Pixdump, DumpTest, testing::ValuesIn(dump_cases()),
 // 256 errors must not read as success once the status keeps 8 bits.
 TEST(PixdumpExitStatus, NeverMoreThan255) {
   TempDir dir;
-  RunSpec spec;
-  spec.program = PIXDUMP_PROGRAM;
-  spec.dir = dir.root;
+  Invocation invocation;
+  invocation.program = PIXDUMP_PROGRAM;
+  invocation.dir = dir.root;
   for (int i = 0; i < 256; ++i)
-    spec.args.push_back("missing" + std::to_string(i));
-  const RunResult run = run_program(spec);
+    invocation.args.push_back("missing" + std::to_string(i));
+  const RunResult run = run_program(invocation);
   EXPECT_EQ(255, run.exit_status);
   EXPECT_EQ(error_line("cannot open icn-file:", "missing255"),
             run.standard_error.substr(
@@ -206,18 +206,18 @@ TEST(PixdumpExitStatus, NeverMoreThan255) {
 // illegal ones does not run out of descriptors.
 TEST(PixdumpOpenFiles, ManyIllegalIconsUnderALowLimit) {
   TempDir dir;
-  RunSpec spec;
-  spec.program = PIXDUMP_PROGRAM;
-  spec.dir = dir.root;
-  spec.max_open_files = 12;
+  Invocation invocation;
+  invocation.program = PIXDUMP_PROGRAM;
+  invocation.dir = dir.root;
+  invocation.max_open_files = 12;
   std::string expected_error;
   for (int i = 0; i < 40; ++i) {
     const std::string name = "bad" + std::to_string(i) + ".icn";
     write_file(dir.path(name), "short");
-    spec.args.push_back(name);
+    invocation.args.push_back(name);
     expected_error += error_line("illegal icn-file:", name);
   }
-  expect_run(run_program(spec), "", expected_error, 40);
+  expect_run(run_program(invocation), "", expected_error, 40);
 }
 
 }  // namespace

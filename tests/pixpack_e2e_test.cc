@@ -209,12 +209,12 @@ INSTANTIATE_TEST_SUITE_P(Pixpack, PackTest, testing::ValuesIn(pack_cases()),
 
 TEST(PixpackExitStatus, NeverMoreThan255) {
   TempDir dir;
-  RunSpec spec;
-  spec.program = PIXPACK_PROGRAM;
-  spec.dir = dir.root;
+  Invocation invocation;
+  invocation.program = PIXPACK_PROGRAM;
+  invocation.dir = dir.root;
   for (int i = 0; i < 256; ++i)
-    spec.args.push_back("missing" + std::to_string(i));
-  EXPECT_EQ(255, run_program(spec).exit_status);
+    invocation.args.push_back("missing" + std::to_string(i));
+  EXPECT_EQ(255, run_program(invocation).exit_status);
 }
 
 }  // namespace

@@ -59,43 +59,43 @@ std::string read_all(int fd) {
 
 // In the child: the standard streams, the working directory and the limits,
 // then the program. Never returns.
-[[noreturn]] void start_program(const RunSpec& spec, int input, int output,
-                                int error) {
-  if (spec.standard_input_fd >= 0) {
-    dup2(spec.standard_input_fd, 0);
-  } else if (!spec.standard_input_path.empty()) {
-    const int fd = open(spec.standard_input_path.c_str(), O_RDONLY);
+[[noreturn]] void start_program(const Invocation& invocation, int input,
+                                int output, int error) {
+  if (invocation.standard_input_fd >= 0) {
+    dup2(invocation.standard_input_fd, 0);
+  } else if (!invocation.standard_input_path.empty()) {
+    const int fd = open(invocation.standard_input_path.c_str(), O_RDONLY);
     if (fd < 0) _exit(126);
     dup2(fd, 0);
   } else {
     dup2(input, 0);
   }
-  if (spec.close_standard_output) {
+  if (invocation.close_standard_output) {
     close(1);
-  } else if (spec.standard_output_fd >= 0) {
-    dup2(spec.standard_output_fd, 1);
-  } else if (!spec.standard_output_path.empty()) {
-    const int fd = open(spec.standard_output_path.c_str(), O_WRONLY);
+  } else if (invocation.standard_output_fd >= 0) {
+    dup2(invocation.standard_output_fd, 1);
+  } else if (!invocation.standard_output_path.empty()) {
+    const int fd = open(invocation.standard_output_path.c_str(), O_WRONLY);
     if (fd < 0) _exit(126);
     dup2(fd, 1);
   } else {
     dup2(output, 1);
   }
   dup2(error, 2);
-  if (chdir(spec.dir.c_str()) != 0) _exit(126);
+  if (chdir(invocation.dir.c_str()) != 0) _exit(126);
   const struct rlimit no_core = {0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
-  if (spec.max_open_files > 0) {
-    const struct rlimit limit = {rlim_t(spec.max_open_files),
-                                 rlim_t(spec.max_open_files)};
+  if (invocation.max_open_files > 0) {
+    const struct rlimit limit = {rlim_t(invocation.max_open_files),
+                                 rlim_t(invocation.max_open_files)};
     setrlimit(RLIMIT_NOFILE, &limit);
   }
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(spec.program.c_str()));
-  for (const std::string& arg : spec.args)
+  argv.push_back(const_cast<char*>(invocation.program.c_str()));
+  for (const std::string& arg : invocation.args)
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  execv(spec.program.c_str(), argv.data());
+  execv(invocation.program.c_str(), argv.data());
   _exit(127);
 }
 
@@ -196,15 +196,15 @@ int generated_input(const std::string& chunk, size_t repeats,
   return ends[0];
 }
 
-RunResult run_program(const RunSpec& spec) {
+RunResult run_program(const Invocation& invocation) {
   RunResult result;
-  const int input = filled_pipe(spec.standard_input);
+  const int input = filled_pipe(invocation.standard_input);
   const int output = memfd_create("stdout", MFD_CLOEXEC);
   const int error = memfd_create("stderr", MFD_CLOEXEC);
   const pid_t child = fork();
   if (child == 0) {
     setsid();  // no controlling terminal: /dev/tty cannot be opened
-    start_program(spec, input, output, error);
+    start_program(invocation, input, output, error);
   }
   close(input);
   wait_for(child, now_ms() + kTimeoutMs, &result);
@@ -215,16 +215,16 @@ RunResult run_program(const RunSpec& spec) {
   return result;
 }
 
-TerminalRun run_at_terminal(const RunSpec& spec,
+TerminalRun run_at_terminal(const Invocation& invocation,
                             const std::vector<TerminalStep>& steps) {
   TerminalRun outcome;
-  const int input = filled_pipe(spec.standard_input);
+  const int input = filled_pipe(invocation.standard_input);
   const int output = memfd_create("stdout", MFD_CLOEXEC);
   int error_pipe[2];
   if (pipe2(error_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "set-up: pipe";
   int master = -1;
   const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-  if (child == 0) start_program(spec, input, output, error_pipe[1]);
+  if (child == 0) start_program(invocation, input, output, error_pipe[1]);
   if (child < 0) ADD_FAILURE() << "set-up: forkpty";
   close(input);
   close(error_pipe[1]);
@@ -265,15 +265,16 @@ namespace {
 // own process group in the foreground, reports to the test on `report` when
 // the job stops ('S') or ends ('E' and its wait status), and on 'F' from
 // `control` brings it back to the foreground and continues it.
-[[noreturn]] void job_control_shell(const RunSpec& spec, int input, int output,
-                                    int error, int report, int control) {
+[[noreturn]] void job_control_shell(const Invocation& invocation, int input,
+                                    int output, int error, int report,
+                                    int control) {
   signal(SIGTTOU, SIG_IGN);  // a shell may hand the terminal around
   const pid_t job = fork();
   if (job == 0) {
     setpgid(0, 0);
     tcsetpgrp(0, getpid());
     signal(SIGTTOU, SIG_DFL);
-    start_program(spec, input, output, error);
+    start_program(invocation, input, output, error);
   }
   setpgid(job, job);
   for (;;) {
@@ -310,10 +311,11 @@ bool read_report(int report, int error_pipe, int master, long deadline,
 
 }  // namespace
 
-SuspendRun suspend_at_question(const RunSpec& spec, const std::string& answer) {
+SuspendRun suspend_at_question(const Invocation& invocation,
+                               const std::string& answer) {
   SuspendRun outcome;
   TerminalRun& terminal = outcome.terminal;
-  const int input = filled_pipe(spec.standard_input);
+  const int input = filled_pipe(invocation.standard_input);
   const int output = memfd_create("stdout", MFD_CLOEXEC);
   int error_pipe[2], report[2], control[2];
   if (pipe2(error_pipe, O_CLOEXEC) != 0 || pipe2(report, O_CLOEXEC) != 0 ||
@@ -323,7 +325,7 @@ SuspendRun suspend_at_question(const RunSpec& spec, const std::string& answer) {
   int master = -1;
   const pid_t shell = forkpty(&master, nullptr, nullptr, nullptr);
   if (shell == 0) {
-    job_control_shell(spec, input, output, error_pipe[1], report[1],
+    job_control_shell(invocation, input, output, error_pipe[1], report[1],
                       control[0]);
   }
   close(input);

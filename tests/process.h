@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-struct RunSpec {
+struct Invocation {
   std::string program;
   std::vector<std::string> args;  // after the program's name
   std::string dir;                // the working directory
   std::string standard_input;     // fed through a pipe
-  std::string
-      standard_input_path;     // when set, opened as standard input instead
-  int standard_input_fd = -1;  // when set, standard input instead
+  // When set, opened as standard input instead, or standard input itself.
+  std::string standard_input_path;
+  int standard_input_fd = -1;
   // When set, standard output goes to this file (say /dev/full) instead of
   // being captured; when `close_standard_output`, it is closed (>&-).
   std::string standard_output_path;
@@ -41,7 +41,7 @@ int generated_input(const std::string& chunk, size_t repeats,
                     const std::string& tail, pid_t* writer);
 
 // Runs the program with no controlling terminal at all, as under cron or CI.
-RunResult run_program(const RunSpec& spec);
+RunResult run_program(const Invocation& invocation);
 
 struct TerminalRun {
   RunResult run;
@@ -73,7 +73,7 @@ struct TerminalStep {
 // its standard streams stay redirected as in run_program(). Each time the
 // program asks a question and has put the terminal into raw mode, the next
 // step is taken.
-TerminalRun run_at_terminal(const RunSpec& spec,
+TerminalRun run_at_terminal(const Invocation& invocation,
                             const std::vector<TerminalStep>& steps);
 
 struct SuspendRun {
@@ -87,7 +87,8 @@ struct SuspendRun {
 // pseudo-terminal: at the question, Ctrl-Z is typed; once the program has
 // stopped the shell brings it back to the foreground (as fg does) and, when
 // the program waits again, `answer` is typed.
-SuspendRun suspend_at_question(const RunSpec& spec, const std::string& answer);
+SuspendRun suspend_at_question(const Invocation& invocation,
+                               const std::string& answer);
 
 // True when the settings that a key read changes are the same in both.
 bool same_terminal_settings(const struct termios& a, const struct termios& b);

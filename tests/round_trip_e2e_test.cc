@@ -45,11 +45,11 @@ std::vector<std::pair<char, char>> character_pairs(std::mt19937* random) {
 
 RunResult run_in(const std::string& program, const std::string& dir,
                  const std::vector<std::string>& args) {
-  RunSpec spec;
-  spec.program = program;
-  spec.dir = dir;
-  spec.args = args;
-  return run_program(spec);
+  Invocation invocation;
+  invocation.program = program;
+  invocation.dir = dir;
+  invocation.args = args;
+  return run_program(invocation);
 }
 
 // Every icon of a set, dumped into one headed text and packed from it.
