@@ -261,7 +261,7 @@ SkipOutcome skip_in(const std::string& bytes) {
 // and no end of text before its newline, is skipped unread.
 TEST(TextReader, SkipsOnlyLinesItCanJudge) {
   const std::string x1022(1022, 'x');
-  struct {
+  const struct {
     std::string text;
     bool skipped;
     std::string next_line;
