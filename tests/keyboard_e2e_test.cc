@@ -14,6 +14,17 @@ namespace {
 
 const char kOldText[] = "old\r\n";
 
+// pixdump face.icn in `dir`, where face.txt already holds an old text.
+Invocation dump_over_an_old_text(const TempDir& dir) {
+  write_file(dir.path("face.icn"), face_icon());
+  write_file(dir.path("face.txt"), kOldText);
+  Invocation invocation;
+  invocation.program = PIXDUMP_PROGRAM;
+  invocation.args = {"face.icn"};
+  invocation.dir = dir.root;
+  return invocation;
+}
+
 struct KeyCase {
   std::string name;
   std::vector<TerminalStep> keys;  // typed one per question
@@ -29,12 +40,7 @@ class AnswerTest : public testing::TestWithParam<KeyCase> {};
 TEST_P(AnswerTest, ReplacesOnlyOnYes) {
   const KeyCase& c = GetParam();
   TempDir dir;
-  write_file(dir.path("face.icn"), face_icon());
-  write_file(dir.path("face.txt"), kOldText);
-  Invocation invocation;
-  invocation.program = PIXDUMP_PROGRAM;
-  invocation.args = {"face.icn"};
-  invocation.dir = dir.root;
+  Invocation invocation = dump_over_an_old_text(dir);
   const TerminalRun outcome = run_at_terminal(invocation, c.keys);
   EXPECT_EQ(int(c.keys.size()), outcome.keys_sent);
   expect_run(outcome.run, "", question("Output file", "face.txt") + c.echo,
@@ -90,12 +96,7 @@ TEST(Keyboard, EscapeSequenceLeavesNothingBehind) {
 // The answer comes from the keyboard even when standard input holds a yes.
 TEST(Keyboard, AnswerIgnoresStandardInput) {
   TempDir dir;
-  write_file(dir.path("face.icn"), face_icon());
-  write_file(dir.path("face.txt"), kOldText);
-  Invocation invocation;
-  invocation.program = PIXDUMP_PROGRAM;
-  invocation.args = {"face.icn"};
-  invocation.dir = dir.root;
+  Invocation invocation = dump_over_an_old_text(dir);
   invocation.standard_input = "yyyy\n";
   const TerminalRun outcome = run_at_terminal(invocation, {"n"});
   expect_run(outcome.run, "", question("Output file", "face.txt") + "n", 0);
@@ -216,12 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
 // question is answered as usual.
 TEST(Suspend, TerminalRestoredWhileStoppedAndRawAgainAfterFg) {
   TempDir dir;
-  write_file(dir.path("face.icn"), face_icon());
-  write_file(dir.path("face.txt"), kOldText);
-  Invocation invocation;
-  invocation.program = PIXDUMP_PROGRAM;
-  invocation.args = {"face.icn"};
-  invocation.dir = dir.root;
+  Invocation invocation = dump_over_an_old_text(dir);
   const SuspendRun outcome = suspend_at_question(invocation, "y");
   ASSERT_TRUE(outcome.stopped);
   EXPECT_TRUE(
