@@ -35,6 +35,13 @@ const char* option_text(const char* option) {
   return option[1] == '\0' ? option + 1 : option + 2;
 }
 
+const char* option_name(const char* option) {
+  const char* name = option_text(option);
+  if (name[0] != '\0') return name;
+  report_error("missing operand ", option);
+  return nullptr;
+}
+
 char option_char(const char* option) {
   const char* text = option_text(option);
   return text[0] == '\0' ? ' ' : text[0];

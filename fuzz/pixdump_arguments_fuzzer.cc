@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/file_io.h"
 #include "fuzz/arguments.h"
 #include "fuzz/fuzz_check.h"
 #include "pixdump/pixdump_driver.h"
@@ -24,9 +23,6 @@ DumpResult check_options(const char* icon_name, const DumpOptions& options) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool streams_reserved = false;
-  if (!streams_reserved) reserve_standard_streams();
-  streams_reserved = true;
   FuzzCommandLine line;
   split_arguments("pixdump", data, size, &line);
   g_conversions = 0;

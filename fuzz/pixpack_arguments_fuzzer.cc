@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "common/file_io.h"
 #include "fuzz/arguments.h"
 #include "fuzz/fuzz_check.h"
 #include "pixpack/pixpack_driver.h"
@@ -32,9 +31,6 @@ PackResult check_options(const char* text_name, const PackOptions& options,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool streams_reserved = false;
-  if (!streams_reserved) reserve_standard_streams();
-  streams_reserved = true;
   FuzzCommandLine line;
   split_arguments("pixpack", data, size, &line);
   g_conversions = 0;

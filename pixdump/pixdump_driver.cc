@@ -63,11 +63,9 @@ int dump_icon_file(DumpState* state, const char* icon_name,
 bool apply_option(DumpState* state, const char* option) {
   switch (option_letter(option)) {
     case 'o':
-      if (option_text(option)[0] == '\0') {
-        report_error("missing operand ", option);  // not counted
-      } else {
+      if (const char* name = option_name(option)) {
         state->name_given = true;
-        state->output_name = option_text(option);
+        state->output_name = name;
         state->to_standard_output = false;
       }
       return true;

@@ -57,11 +57,9 @@ int pack_text_source(const PackState& state, const char* text_name,
 bool apply_option(PackState* state, const char* option) {
   switch (option_letter(option)) {
     case 'o':
-      if (option_text(option)[0] == '\0') {
-        report_error("missing operand ", option);  // not counted
-      } else {
+      if (const char* name = option_name(option)) {
         state->name_given = true;
-        state->output_name = option_text(option);
+        state->output_name = name;
       }
       return true;
     case 'h':

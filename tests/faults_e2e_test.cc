@@ -17,15 +17,6 @@ namespace {
 
 constexpr size_t kGiB = size_t(1) << 30;
 
-Invocation invocation_for(const std::string& program, const std::string& dir,
-                          const std::vector<std::string>& args) {
-  Invocation invocation;
-  invocation.program = program;
-  invocation.dir = dir;
-  invocation.args = args;
-  return invocation;
-}
-
 // Every file is closed before the next is opened, on every path: a thousand
 // conversions need no more descriptors than one.
 TEST(Faults, AThousandFilesUnderALowDescriptorLimit) {

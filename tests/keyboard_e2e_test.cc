@@ -18,10 +18,8 @@ const char kOldText[] = "old\r\n";
 Invocation dump_over_an_old_text(const TempDir& dir) {
   write_file(dir.path("face.icn"), face_icon());
   write_file(dir.path("face.txt"), kOldText);
-  Invocation invocation;
-  invocation.program = PIXDUMP_PROGRAM;
-  invocation.args = {"face.icn"};
-  invocation.dir = dir.root;
+  Invocation invocation =
+      invocation_for(PIXDUMP_PROGRAM, dir.root, {"face.icn"});
   return invocation;
 }
 
@@ -80,10 +78,8 @@ TEST(Keyboard, EscapeSequenceLeavesNothingBehind) {
     write_file(dir.path(std::string(name) + ".icn"), face_icon());
     write_file(dir.path(std::string(name) + ".txt"), kOldText);
   }
-  Invocation invocation;
-  invocation.program = PIXDUMP_PROGRAM;
-  invocation.args = {"a.icn", "b.icn"};
-  invocation.dir = dir.root;
+  Invocation invocation =
+      invocation_for(PIXDUMP_PROGRAM, dir.root, {"a.icn", "b.icn"});
   const TerminalRun outcome = run_at_terminal(invocation, {"\x1b[1;5C", "y"});
   expect_run(outcome.run, "",
              question("Output file", "a.txt") + std::string(1, '\0') +
@@ -108,10 +104,8 @@ TEST(Keyboard, AnswerIgnoresStandardInput) {
 TEST(Keyboard, YesForAMissingDirectoryThenCannotOpen) {
   TempDir dir;
   write_file(dir.path("face.icn"), face_icon());
-  Invocation invocation;
-  invocation.program = PIXDUMP_PROGRAM;
-  invocation.args = {"-onodir/out.txt", "face.icn"};
-  invocation.dir = dir.root;
+  Invocation invocation = invocation_for(PIXDUMP_PROGRAM, dir.root,
+                                         {"-onodir/out.txt", "face.icn"});
   const TerminalRun outcome = run_at_terminal(invocation, {"y"});
   expect_run(outcome.run, "",
              question("Output file", "nodir/out.txt") + "y" +
@@ -129,10 +123,7 @@ TEST(PixpackKeyboard, TextOnStandardInputAnswerAtTheTerminal) {
   for (const char key : {'y', 'n'}) {
     TempDir dir;
     write_file(dir.path("pxp.icn"), "old");
-    Invocation invocation;
-    invocation.program = PIXPACK_PROGRAM;
-    invocation.args = {"-s"};
-    invocation.dir = dir.root;
+    Invocation invocation = invocation_for(PIXPACK_PROGRAM, dir.root, {"-s"});
     invocation.standard_input =
         replace_chars(face_text(), '1', key == 'y' ? 'n' : 'y');
     const TerminalRun outcome =
@@ -151,10 +142,8 @@ TEST(PixpackKeyboard, RefusalEndsTheHeaderedText) {
   write_file(dir.path("all.txt"), all);
   write_file(dir.path("a.icn"), "old");
   write_file(dir.path("b.icn"), "old");
-  Invocation invocation;
-  invocation.program = PIXPACK_PROGRAM;
-  invocation.args = {"-h", "all.txt"};
-  invocation.dir = dir.root;
+  Invocation invocation =
+      invocation_for(PIXPACK_PROGRAM, dir.root, {"-h", "all.txt"});
   const TerminalRun outcome = run_at_terminal(invocation, {"Y", "\x1b[B"});
   expect_run(outcome.run, "",
              question("Icon file", "a.icn") + "Y" +
@@ -187,10 +176,9 @@ TEST_P(SignalTest, RestoresTheTerminalAndReplacesNothing) {
     TempDir dir;
     write_file(dir.path("face.icn"), pack ? "old" : face_icon());
     write_file(dir.path("face.txt"), pack ? face_text() : kOldText);
-    Invocation invocation;
-    invocation.program = pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM;
-    invocation.args = {pack ? "face.txt" : "face.icn"};
-    invocation.dir = dir.root;
+    Invocation invocation =
+        invocation_for(pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM, dir.root,
+                       {pack ? "face.txt" : "face.icn"});
     const TerminalRun outcome = run_at_terminal(invocation, {c.step});
     EXPECT_EQ(1, outcome.keys_sent);
     EXPECT_EQ(c.signal, outcome.run.signal);

@@ -170,6 +170,15 @@ bool wait_for_question(int error_pipe, int master, size_t asked, long deadline,
 
 }  // namespace
 
+Invocation invocation_for(const std::string& program, const std::string& dir,
+                          const std::vector<std::string>& args) {
+  Invocation invocation;
+  invocation.program = program;
+  invocation.dir = dir;
+  invocation.args = args;
+  return invocation;
+}
+
 int generated_input(const std::string& chunk, size_t repeats,
                     const std::string& tail, pid_t* writer) {
   int ends[2];

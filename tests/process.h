@@ -25,6 +25,10 @@ struct Invocation {
   int max_open_files = 0;       // ulimit -n, when not 0
 };
 
+// `program` run in `dir` with `args`, everything else as by default.
+Invocation invocation_for(const std::string& program, const std::string& dir,
+                          const std::vector<std::string>& args);
+
 struct RunResult {
   std::string standard_output;
   std::string standard_error;

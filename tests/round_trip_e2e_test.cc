@@ -45,11 +45,7 @@ std::vector<std::pair<char, char>> character_pairs(std::mt19937* random) {
 
 RunResult run_in(const std::string& program, const std::string& dir,
                  const std::vector<std::string>& args) {
-  Invocation invocation;
-  invocation.program = program;
-  invocation.dir = dir;
-  invocation.args = args;
-  return run_program(invocation);
+  return run_program(invocation_for(program, dir, args));
 }
 
 // Every icon of a set, dumped into one headed text and packed from it.
