@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <algorithm>
 #include <cstring>
@@ -168,6 +169,29 @@ bool wait_for_question(int error_pipe, int master, size_t asked, long deadline,
   return *open && now_ms() < deadline;
 }
 
+// Forks a child whose controlling terminal is a new pseudo-terminal, as
+// forkpty() does, but reads the terminal's settings into `before` while the
+// child does not exist yet: a child that puts the terminal into raw mode at
+// once cannot spoil the picture. Yields the child's pid, 0 in the child.
+pid_t fork_at_new_terminal(int* master, struct termios* before) {
+  int slave = -1;
+  if (openpty(master, &slave, nullptr, nullptr, nullptr) != 0) {
+    ADD_FAILURE() << "set-up: openpty";
+    return -1;
+  }
+  fcntl(*master, F_SETFD, FD_CLOEXEC);
+  tcgetattr(*master, before);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(*master);
+    if (login_tty(slave) != 0) _exit(126);
+    return 0;
+  }
+  close(slave);
+  if (child < 0) ADD_FAILURE() << "set-up: fork";
+  return child;
+}
+
 }  // namespace
 
 Invocation invocation_for(const std::string& program, const std::string& dir,
@@ -232,12 +256,10 @@ TerminalRun run_at_terminal(const Invocation& invocation,
   int error_pipe[2];
   if (pipe2(error_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "set-up: pipe";
   int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  const pid_t child = fork_at_new_terminal(&master, &outcome.before);
   if (child == 0) start_program(invocation, input, output, error_pipe[1]);
-  if (child < 0) ADD_FAILURE() << "set-up: forkpty";
   close(input);
   close(error_pipe[1]);
-  tcgetattr(master, &outcome.before);
 
   const long deadline = now_ms() + kTimeoutMs;
   std::string error;
@@ -332,7 +354,7 @@ SuspendRun suspend_at_question(const Invocation& invocation,
     ADD_FAILURE() << "set-up: pipe";
   }
   int master = -1;
-  const pid_t shell = forkpty(&master, nullptr, nullptr, nullptr);
+  const pid_t shell = fork_at_new_terminal(&master, &terminal.before);
   if (shell == 0) {
     job_control_shell(invocation, input, output, error_pipe[1], report[1],
                       control[0]);
@@ -341,7 +363,6 @@ SuspendRun suspend_at_question(const Invocation& invocation,
   close(error_pipe[1]);
   close(report[1]);
   close(control[0]);
-  tcgetattr(master, &terminal.before);
 
   const long deadline = now_ms() + kTimeoutMs;
   std::string error;
