@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "common/file_attributes.h"
 #include "common/file_io.h"
 #include "common/terminal.h"
 #include "common/text_stream.h"
@@ -77,15 +76,17 @@ void print_usage(const char* tool_name, const char* synopsis,
   text_flush(out);
 }
 
-bool confirm_overwrite(const char* label, const char* name, bool overwrite) {
-  if (overwrite || !file_is_present(name)) return true;
+bool confirm_overwrite(const char* label, const char* name, bool overwrite,
+                       bool present) {
+  if (overwrite || !present) return true;
   TextWriter* out = error_stream();
   text_write_string(out, "\n");
   text_write_string(out, label);
   text_write_string(out, " \"");
   text_write_string(out, name);
   text_write_string(out, "\" already exists. Overwrite? (y/else)");
-  text_flush(out);
+  // Nobody can see a question that could not be written.
+  if (!text_flush(out)) return false;
   const int key = read_key();
   // With no keyboard at all there is no key to echo, and the answer is no.
   if (key == kNoKeyboard) return false;

@@ -35,11 +35,14 @@ void report_error(const char* message, const char* argument);
 void print_usage(const char* tool_name, const char* synopsis,
                  const char* const* option_lines, size_t option_count);
 
-// Asks whether the existing file `name` may be replaced, unless `overwrite` is
-// in force or the name is absent. Writes the question with `label` ("Output
-// file", "Icon file"), reads one key at the keyboard and echoes it. True to go
-// on: the answer was y or Y, or no question was due.
-bool confirm_overwrite(const char* label, const char* name, bool overwrite);
+// Asks whether the file `name` may be replaced, unless `overwrite` is in
+// force or the name is not `present` (the existence test, which the caller
+// makes in the same look that tells which file the name leads to). Writes the
+// question with `label` ("Output file", "Icon file"), reads one key at the
+// keyboard and echoes it. True to go on: the answer was y or Y, or no
+// question was due. A question that cannot be written is not waited for: no.
+bool confirm_overwrite(const char* label, const char* name, bool overwrite,
+                       bool present);
 
 // The exit status for an error count: the count itself, but never more than
 // 255, so that many errors can never read as success.

@@ -1,4 +1,4 @@
-// file_attributes.cc - the existence test.
+// file_attributes.cc - the existence test and file identities.
 #include "common/file_attributes.h"
 
 #include <errno.h>
@@ -23,14 +23,69 @@ bool directory_part_exists(const char* name) {
          S_ISDIR(attributes.st_mode);
 }
 
+FileIdentity identity_of(const struct stat& status) {
+  return {true, static_cast<uint64_t>(status.st_dev),
+          static_cast<uint64_t>(status.st_ino)};
+}
+
+// Fills in what the file a name leads to is.
+void describe_file(const struct stat& status, FileAttributes* attributes) {
+  attributes->file_identity = identity_of(status);
+  attributes->kind = S_ISREG(status.st_mode)   ? FileKind::kRegular
+                     : S_ISDIR(status.st_mode) ? FileKind::kDirectory
+                                               : FileKind::kOther;
+  attributes->mode = status.st_mode & 07777;
+  attributes->links = static_cast<unsigned long>(status.st_nlink);
+  attributes->owner = status.st_uid;
+  attributes->group = status.st_gid;
+}
+
 }  // namespace
 
+FileAttributes query_attributes(const char* name) {
+  FileAttributes attributes = {};
+  attributes.kind = FileKind::kNone;
+  attributes.present = true;
+  if (name[0] == '\0') return attributes;
+  struct stat status;
+  if (lstat(name, &status) != 0) {
+    // The system gives ENOENT for a missing directory part too; only a
+    // missing name in a directory that exists is "not found".
+    attributes.present = errno != ENOENT || !directory_part_exists(name);
+    return attributes;
+  }
+  attributes.exists = true;
+  attributes.name_identity = identity_of(status);
+  attributes.is_link = S_ISLNK(status.st_mode);
+  if (!attributes.is_link) {
+    describe_file(status, &attributes);
+  } else if (stat(name, &status) == 0) {
+    describe_file(status, &attributes);
+  }
+  return attributes;
+}
+
 bool file_is_present(const char* name) {
-  if (name[0] == '\0') return true;
-  struct stat attributes;
-  if (lstat(name, &attributes) == 0) return true;
-  // The system gives ENOENT for a missing directory part too; only a missing
-  // name in a directory that exists is "not found".
-  if (errno != ENOENT) return true;
-  return !directory_part_exists(name);
+  return query_attributes(name).present;
+}
+
+FileIdentity identify_open_file(int fd) {
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return {false, 0, 0};
+  return identity_of(status);
+}
+
+bool same_file(const FileIdentity& a, const FileIdentity& b) {
+  return a.known && b.known && a.device == b.device && a.inode == b.inode;
+}
+
+bool same_target(const FileAttributes& before, const FileAttributes& now) {
+  if (before.exists != now.exists || before.is_link != now.is_link) {
+    return false;
+  }
+  if (!before.exists) return true;
+  if (!same_file(before.name_identity, now.name_identity)) return false;
+  return before.file_identity.known == now.file_identity.known &&
+         (!before.file_identity.known ||
+          same_file(before.file_identity, now.file_identity));
 }

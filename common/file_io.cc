@@ -3,22 +3,153 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-int open_for_reading(const char* name) {
+#include <string>
+
+namespace {
+
+int open_retrying(const char* name, int flags, mode_t mode) {
   int fd;
   do {
-    fd = open(name, O_RDONLY | O_CLOEXEC);
+    fd = open(name, flags | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
 
-int open_for_writing(const char* name) {
-  int fd;
-  do {
-    fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+// Every signal that may come from outside while a temporary file exists;
+// the faults that the tool itself would raise are left out, as blocking them
+// only turns them into a kill.
+sigset_t signals_to_hold() {
+  sigset_t held;
+  sigfillset(&held);
+  for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
+    sigdelset(&held, fault);
+  }
+  return held;
+}
+
+// The signals wait while a temporary file exists, so that it is renamed or
+// removed before one of them can end the tool.
+struct HeldSignals {
+  sigset_t previous;
+};
+
+void hold_signals(HeldSignals* held) {
+  static const sigset_t kHeld = signals_to_hold();
+  sigprocmask(SIG_BLOCK, &kHeld, &held->previous);
+}
+
+void release_signals(const HeldSignals& held) {
+  sigprocmask(SIG_SETMASK, &held.previous, nullptr);
+}
+
+// The name of a temporary file beside `path`: hidden, and unique to this
+// process and call.
+std::string temporary_name_beside(const std::string& path) {
+  static const long kProcess = static_cast<long>(getpid());
+  static unsigned long g_count = 0;
+  const size_t slash = path.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  return directory + ".pix" + std::to_string(kProcess) + "-" +
+         std::to_string(++g_count) + ".tmp";
+}
+
+// The path of the file that `name` leads to, symbolic links followed, so
+// that the temporary file goes beside the file it replaces. Empty when it
+// cannot be found.
+std::string resolved_path(const char* name) {
+  char* resolved = realpath(name, nullptr);
+  if (resolved == nullptr) return "";
+  std::string path = resolved;
+  free(resolved);
+  return path;
+}
+
+// Writes the file where it stands: for what a rename would not keep what it
+// was, and where no temporary file can be made.
+ReplaceResult write_in_place(const char* name, const FileAttributes& attributes,
+                             bool only_if_absent, const void* data,
+                             size_t size) {
+  const bool existing_file = attributes.kind == FileKind::kRegular;
+  int flags = O_WRONLY;
+  if (!attributes.exists) {
+    flags |= O_CREAT | O_EXCL;  // a new file, or nothing
+  } else if (attributes.is_link && attributes.kind == FileKind::kNone) {
+    flags |= O_CREAT;  // a dangling link: its target is created
+  } else if (!existing_file) {
+    flags |= O_TRUNC;  // a device or a FIFO, written as a stream
+  }
+  const int fd = open_retrying(name, flags, 0666);
+  if (fd < 0) {
+    return errno == EEXIST && only_if_absent ? ReplaceResult::kAppeared
+                                             : ReplaceResult::kCannotOpen;
+  }
+  // A full disk or the size limit shows here, before a byte has changed.
+  if (existing_file && fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS && errno != EINTR) {
+    close(fd);
+    return ReplaceResult::kCannotWrite;
+  }
+  bool written = write_all(fd, data, size);
+  if (written && existing_file) {
+    written = ftruncate(fd, static_cast<off_t>(size)) == 0;
+  }
+  written = close_file(fd) && written;
+  if (!written && !attributes.exists) unlink(name);  // the file made here
+  return written ? ReplaceResult::kReplaced : ReplaceResult::kCannotWrite;
+}
+
+// Creates the temporary file beside `path`, with the permissions, owner
+// and group it must keep. -1 when none can be made.
+int create_temporary(const std::string& path, const FileAttributes& attributes,
+                     std::string* temporary) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *temporary = temporary_name_beside(path);
+    // A new file gets the usual permissions less the umask, as open gives.
+    const int fd =
+        open_retrying(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL,
+                      attributes.exists ? 0600 : 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return -1;
+    if (attributes.exists &&
+        (fchown(fd, attributes.owner, attributes.group) != 0 ||
+         fchmod(fd, attributes.mode) != 0)) {
+      close(fd);
+      unlink(temporary->c_str());
+      return -1;
+    }
+    return fd;
+  }
+  return -1;
+}
+
+// Puts the temporary file in the place of `path`. With `only_if_absent`, a
+// file that took the name meanwhile is kept: EEXIST.
+bool rename_into_place(const std::string& temporary, const std::string& path,
+                       bool only_if_absent) {
+  if (!only_if_absent) return rename(temporary.c_str(), path.c_str()) == 0;
+  if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(),
+                RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the exclusive rename: a new link fails the same
+  // way on a name that is taken.
+  if (link(temporary.c_str(), path.c_str()) != 0) return false;
+  unlink(temporary.c_str());
+  return true;
+}
+
+}  // namespace
+
+int open_for_reading(const char* name) {
+  return open_retrying(name, O_RDONLY, 0);
 }
 
 long read_some(int fd, void* buffer, size_t size) {
@@ -61,6 +192,41 @@ bool close_file(int fd) {
   return close(fd) == 0 || errno == EINTR;
 }
 
+ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
+                           bool only_if_absent, const void* data, size_t size) {
+  // Only a plainly absent name or a regular file of one link is replaced
+  // through a temporary file; a symbolic link leads to the file it replaces.
+  const bool plainly_absent = !attributes.present;
+  const bool single_file =
+      attributes.kind == FileKind::kRegular && attributes.links == 1;
+  std::string path = name;
+  if (attributes.is_link && single_file) path = resolved_path(name);
+  if ((!plainly_absent && !single_file) || path.empty()) {
+    return write_in_place(name, attributes, only_if_absent, data, size);
+  }
+
+  HeldSignals held;
+  hold_signals(&held);
+  std::string temporary;
+  const int fd = create_temporary(path, attributes, &temporary);
+  if (fd < 0) {
+    release_signals(held);
+    return write_in_place(name, attributes, only_if_absent, data, size);
+  }
+  bool written = write_all(fd, data, size);
+  written = close_file(fd) && written;
+  ReplaceResult result = ReplaceResult::kReplaced;
+  if (!written) {
+    result = ReplaceResult::kCannotWrite;
+  } else if (!rename_into_place(temporary, path, only_if_absent)) {
+    result = errno == EEXIST ? ReplaceResult::kAppeared
+                             : ReplaceResult::kCannotWrite;
+  }
+  if (result != ReplaceResult::kReplaced) unlink(temporary.c_str());
+  release_signals(held);
+  return result;
+}
+
 void reserve_standard_streams() {
   for (int fd = kStandardInput; fd <= kStandardError; ++fd) {
     if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
@@ -69,3 +235,5 @@ void reserve_standard_streams() {
     if (open("/dev/null", mode) != fd) return;
   }
 }
+
+void report_size_limit_as_write_failure() { signal(SIGXFSZ, SIG_IGN); }

@@ -5,14 +5,14 @@
 
 #include <cstddef>
 
+#include "common/file_attributes.h"
+
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 
-// Opens `name` for reading, or for writing with any earlier content replaced
-// (a new file gets the usual permissions less the umask). -1 on failure.
+// Opens `name` for reading. -1 on failure.
 int open_for_reading(const char* name);
-int open_for_writing(const char* name);
 
 // Reads until `size` bytes are in or the end of the file is met. Yields the
 // number of bytes read, or -1 when a read failed.
@@ -28,9 +28,37 @@ bool write_all(int fd, const void* data, size_t size);
 // False when closing reports an error (a delayed write failure among them).
 bool close_file(int fd);
 
+// How replace_file() ended.
+enum class ReplaceResult {
+  kReplaced,     // the file now holds the new content, whole
+  kCannotOpen,   // the file cannot be created or opened: nothing changed
+  kCannotWrite,  // writing failed: the file that was there is as it was
+  kAppeared      // a file appeared under a name that was absent: untouched
+};
+
+// Makes `size` bytes at `data` the whole content of the file `name`, which
+// `attributes` describes as it was looked at last. Whatever fails, the file
+// that was there keeps its old content whole and a new file is not left
+// half-written: the content goes to a temporary file in the same directory,
+// which is renamed over the file once every write and the close have
+// succeeded, keeping its permission bits, owner and group. A symbolic link
+// stays a link and its target is replaced. Where a rename cannot keep the
+// file what it was (a device, a FIFO, a file of several hard links, a
+// directory in which no file may be created, an owner that cannot be kept)
+// the file is written in place, its space reserved first where the file
+// system allows. With `only_if_absent`, a file that appeared under an absent
+// name since it was looked at is left alone. No temporary file outlives the
+// call: the signals that would end the tool wait while one exists.
+ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
+                           bool only_if_absent, const void* data, size_t size);
+
 // Makes sure descriptors 0, 1 and 2 are open, so that no file the tools open
 // takes the place of a closed standard stream. A closed stream is replaced by
 // /dev/null opened the wrong way round, so every use of it still fails.
 void reserve_standard_streams();
+
+// A write past the file size limit (ulimit -f) fails like any other write
+// instead of killing the tool, so that it is reported and the run goes on.
+void report_size_limit_as_write_failure();
 
 #endif  // PIXTOOLS_COMMON_FILE_IO_H_

@@ -137,6 +137,17 @@ void text_write(TextWriter* writer, const char* text, size_t length) {
   }
 }
 
+void text_append(std::string* out, const char* text, size_t length) {
+  for (;;) {
+    const size_t run = find_byte(text, length, '\n');
+    out->append(text, run);
+    if (run == length) return;
+    out->append("\r\n", 2);
+    text += run + 1;
+    length -= run + 1;
+  }
+}
+
 void text_write_string(TextWriter* writer, const char* text) {
   text_write(writer, text, strlen(text));
 }

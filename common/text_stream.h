@@ -7,6 +7,7 @@
 #define PIXTOOLS_COMMON_TEXT_STREAM_H_
 
 #include <cstddef>
+#include <string>
 
 // Large enough for a whole headed picture with a short name, so that one
 // conversion is normally one write.
@@ -25,6 +26,10 @@ void text_writer_start(TextWriter* writer, int fd);
 void text_write(TextWriter* writer, const char* text, size_t length);
 void text_write_string(TextWriter* writer, const char* text);
 void text_write_char(TextWriter* writer, char c);
+
+// Appends `text` to `out` as a text stream writes it, every newline as CR
+// LF: for a text that is written out whole, once it is complete.
+void text_append(std::string* out, const char* text, size_t length);
 
 // Writes out what is buffered. False when this or any earlier write failed.
 bool text_flush(TextWriter* writer);

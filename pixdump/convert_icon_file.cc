@@ -1,17 +1,23 @@
 // convert_icon_file.cc - one icon file into one text picture.
 #include "pixdump/convert_icon_file.h"
 
-#include "common/console.h"
+#include <cstring>
+
+#include "common/file_attributes.h"
 #include "common/file_io.h"
 #include "common/icon_format.h"
+#include "common/output_file.h"
 #include "common/text_stream.h"
 
 namespace {
 
 // Reads and checks the icon file, closing it before the output is looked at.
-DumpResult load_icon_file(const char* icon_name, IconRecord* icon) {
+// `identity` tells the icon file apart from the output, when it is asked for.
+DumpResult load_icon_file(const char* icon_name, IconRecord* icon,
+                          FileIdentity* identity) {
   const int fd = open_for_reading(icon_name);
   if (fd < 0) return kDumpCannotOpenIcon;
+  if (identity != nullptr) *identity = identify_open_file(fd);
   const IconReadResult read = read_icon_record(fd, icon);
   close_file(fd);
   switch (read) {
@@ -25,19 +31,24 @@ DumpResult load_icon_file(const char* icon_name, IconRecord* icon) {
   return kDumpCannotOpenIcon;
 }
 
-void write_picture(TextWriter* out, const char* icon_name,
-                   const IconRecord& icon, const DumpOptions& options) {
+// The whole text picture as it goes out, CR LF line ends included, so that
+// it is written in one piece.
+std::string picture_text(const char* icon_name, const IconRecord& icon,
+                         const DumpOptions& options) {
+  std::string text;
+  text.reserve(kRowCount * (kRowPixels + 2) + 64);
   if (options.headers) {
-    text_write_string(out, kHeaderPrefix);
-    text_write_string(out, icon_name);
-    text_write_char(out, '\n');
+    text += kHeaderPrefix;
+    text_append(&text, icon_name, strlen(icon_name));
+    text += "\r\n";
   }
   for (int row = 0; row < kRowCount; ++row) {
-    const RowText text =
+    const RowText row_text =
         render_row(icon_row(icon, row), options.on_char, options.off_char);
-    text_write(out, text.chars, kRowPixels);
-    text_write_char(out, '\n');
+    text_append(&text, row_text.chars, kRowPixels);
+    text += "\r\n";
   }
+  return text;
 }
 
 }  // namespace
@@ -58,23 +69,29 @@ std::string derive_text_name(const char* icon_name) {
 DumpResult convert_icon_file(const char* icon_name,
                              const DumpOptions& options) {
   IconRecord icon;
-  const DumpResult loaded = load_icon_file(icon_name, &icon);
+  FileIdentity input = {};
+  const DumpResult loaded = load_icon_file(
+      icon_name, &icon, options.to_standard_output ? nullptr : &input);
   if (loaded != kDumpDone) return loaded;
 
-  int fd = kStandardOutput;
-  if (!options.to_standard_output) {
-    if (!confirm_overwrite("Output file", options.output_name,
-                           options.overwrite)) {
-      return kDumpDone;
-    }
-    fd = open_for_writing(options.output_name);
-    if (fd < 0) return kDumpCannotOpenText;
+  const std::string text = picture_text(icon_name, icon, options);
+  if (options.to_standard_output) {
+    return write_all(kStandardOutput, text.data(), text.size())
+               ? kDumpDone
+               : kDumpCannotWriteText;
   }
-
-  TextWriter out;
-  text_writer_start(&out, fd);
-  write_picture(&out, icon_name, icon, options);
-  bool written = text_flush(&out);
-  if (fd != kStandardOutput) written = close_file(fd) && written;
-  return written ? kDumpDone : kDumpCannotWriteText;
+  switch (write_output_file("Output file", options.output_name,
+                            options.overwrite, input, text.data(),
+                            text.size())) {
+    case OutputResult::kWritten:
+    case OutputResult::kRefused:
+      break;
+    case OutputResult::kSameFile:
+      return kDumpSameFile;
+    case OutputResult::kCannotOpen:
+      return kDumpCannotOpenText;
+    case OutputResult::kCannotWrite:
+      return kDumpCannotWriteText;
+  }
+  return kDumpDone;
 }

@@ -17,11 +17,12 @@ struct DumpOptions {
 // What convert_icon_file() yields; the driver turns each failure into its
 // error line.
 enum DumpResult {
-  kDumpDone = 0,            // converted, or the user refused the question
-  kDumpIllegalIcon = 1,     // not 200 bytes, or a wrong header
-  kDumpCannotOpenIcon = 2,  // the icon file cannot be opened or read
-  kDumpCannotOpenText = 3,  // the text file cannot be opened for writing
-  kDumpCannotWriteText = 4  // writing or closing the text failed
+  kDumpDone = 0,             // converted, or the user refused the question
+  kDumpIllegalIcon = 1,      // not 200 bytes, or a wrong header
+  kDumpCannotOpenIcon = 2,   // the icon file cannot be opened or read
+  kDumpCannotOpenText = 3,   // the text file cannot be opened for writing
+  kDumpCannotWriteText = 4,  // writing or closing the text failed
+  kDumpSameFile = 5          // the text file is the icon file itself
 };
 
 // The default text file name: the icon file name as typed, with everything
@@ -32,7 +33,9 @@ std::string derive_text_name(const char* icon_name);
 
 // Checks the icon file `icon_name` completely, then writes its text picture.
 // An illegal or unreadable icon file never leads to the question and never
-// touches the output. Standard output is flushed but never closed.
+// touches the output, and an output that is the icon file itself is never
+// written. A text file is replaced whole or not at all. Standard output is
+// written but never closed.
 DumpResult convert_icon_file(const char* icon_name, const DumpOptions& options);
 
 #endif  // PIXTOOLS_PIXDUMP_CONVERT_ICON_FILE_H_

@@ -50,6 +50,9 @@ int dump_icon_file(DumpState* state, const char* icon_name,
     case kDumpCannotOpenText:
       report_error("cannot open text file:", options.output_name);
       break;
+    case kDumpSameFile:
+      report_error("text file is the icn-file:", options.output_name);
+      break;
     case kDumpCannotWriteText:
       report_error("cannot write text file:", options.to_standard_output
                                                   ? "standard output"

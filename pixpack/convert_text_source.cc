@@ -3,8 +3,9 @@
 
 #include <cstring>
 
-#include "common/console.h"
+#include "common/file_attributes.h"
 #include "common/file_io.h"
+#include "common/output_file.h"
 
 namespace {
 
@@ -39,14 +40,49 @@ void read_rows(TextReader* reader, char* line, char on_char, IconRecord* icon) {
   }
 }
 
-enum class IconWrite { kWritten, kOpenFailed, kWriteFailed };
+// How much a failure weighs when a source met several: the source's one
+// error line names the heaviest, and of those the last.
+int failure_weight(PackResult result) {
+  switch (result) {
+    case kPackSameFile:
+      return 4;
+    case kPackCannotOpenIcon:
+      return 3;
+    case kPackCannotWriteIcon:
+      return 2;
+    case kPackCannotReadText:
+      return 1;
+    default:
+      return 0;
+  }
+}
 
-IconWrite write_icon_file(const char* icon_name, const IconRecord& icon) {
-  const int fd = open_for_writing(icon_name);
-  if (fd < 0) return IconWrite::kOpenFailed;
-  const bool written = write_all(fd, icon.bytes, kIconBytes);
-  const bool closed = close_file(fd);
-  return written && closed ? IconWrite::kWritten : IconWrite::kWriteFailed;
+// The failure a source reports, and the icon it names.
+struct SourceFailure {
+  PackResult result = kPackDone;
+  std::string icon_name;
+};
+
+void note_failure(SourceFailure* failure, PackResult result,
+                  const std::string& icon_name) {
+  if (failure_weight(result) < failure_weight(failure->result)) return;
+  failure->result = result;
+  failure->icon_name = icon_name;
+}
+
+PackResult result_of_writing(OutputResult written) {
+  switch (written) {
+    case OutputResult::kWritten:
+    case OutputResult::kRefused:
+      break;
+    case OutputResult::kSameFile:
+      return kPackSameFile;
+    case OutputResult::kCannotOpen:
+      return kPackCannotOpenIcon;
+    case OutputResult::kCannotWrite:
+      return kPackCannotWriteIcon;
+  }
+  return kPackDone;
 }
 
 }  // namespace
@@ -79,51 +115,35 @@ PackResult convert_text_source(const char* text_name,
   const int fd = options.from_standard_input ? kStandardInput
                                              : open_for_reading(text_name);
   if (fd < 0) return kPackCannotOpenText;
-  TextReader reader;
+  // Static, as one source is converted at a time: its 64 KiB would not fit a
+  // small stack.
+  static TextReader reader;
   text_reader_start(&reader, fd);
   if (!text_reader_prime(&reader)) {
     close_file(fd);
     return kPackCannotOpenText;
   }
+  const FileIdentity source = identify_open_file(fd);
 
   std::string icon_name = options.output_name;
-  bool open_failed = false;
-  bool write_failed = false;
-  std::string last_open_failure;
-  std::string last_write_failure;
+  SourceFailure failure;
   for (;;) {
     IconRecord icon;
-    if (!read_next_picture(&reader, options.headers, options.on_char, &icon,
-                           &icon_name)) {
+    const bool complete = read_next_picture(&reader, options.headers,
+                                            options.on_char, &icon, &icon_name);
+    if (reader.failed) {
+      note_failure(&failure, kPackCannotReadText, icon_name);
       break;
     }
-    if (!confirm_overwrite("Icon file", icon_name.c_str(), options.overwrite)) {
-      break;
-    }
-    switch (write_icon_file(icon_name.c_str(), icon)) {
-      case IconWrite::kWritten:
-        break;
-      case IconWrite::kOpenFailed:
-        open_failed = true;
-        last_open_failure = icon_name;
-        break;
-      case IconWrite::kWriteFailed:
-        write_failed = true;
-        last_write_failure = icon_name;
-        break;
-    }
+    if (!complete) break;
+    const OutputResult written =
+        write_output_file("Icon file", icon_name.c_str(), options.overwrite,
+                          source, icon.bytes, kIconBytes);
+    if (written == OutputResult::kRefused) break;
+    note_failure(&failure, result_of_writing(written), icon_name);
     if (!options.headers) break;
   }
   close_file(fd);
-
-  // An open failure outweighs a write failure; either names its last icon.
-  if (open_failed) {
-    *failed_icon_name = last_open_failure;
-    return kPackCannotOpenIcon;
-  }
-  if (write_failed) {
-    *failed_icon_name = last_write_failure;
-    return kPackCannotWriteIcon;
-  }
-  return kPackDone;
+  *failed_icon_name = failure.icon_name;
+  return failure.result;
 }

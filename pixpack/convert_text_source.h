@@ -19,10 +19,12 @@ struct PackOptions {
 // What convert_text_source() yields; the driver turns each failure into its
 // error line.
 enum PackResult {
-  kPackDone = 0,            // every icon due was written, or the user refused
-  kPackCannotOpenIcon = 1,  // at least one icon file could not be opened
-  kPackCannotOpenText = 2,  // the text source cannot be opened or read
-  kPackCannotWriteIcon = 3  // writing or closing an icon file failed
+  kPackDone = 0,             // every icon due was written, or the user refused
+  kPackCannotOpenIcon = 1,   // at least one icon file could not be opened
+  kPackCannotOpenText = 2,   // the text source cannot be opened or read
+  kPackCannotWriteIcon = 3,  // writing or closing an icon file failed
+  kPackSameFile = 4,         // an icon file would be the text source itself
+  kPackCannotReadText = 5    // a read failed in the middle of the source
 };
 
 // True when `line` begins with "ICON=" exactly (upper case, byte for byte).
@@ -44,9 +46,13 @@ bool read_next_picture(TextReader* reader, bool headers, char on_char,
 // Packs the pictures of one text source into icon files. In plain mode the
 // first 32 lines make one icon named `output_name`, and nothing after them is
 // read; in header mode every header line names an icon made of the 32 lines
-// after it. A refusal at the question ends the source. On a failure,
-// `failed_icon_name` receives the name of the last icon that failed that way.
-// The source is closed, standard input included.
+// after it. An icon file that would be the source itself is skipped. A
+// refusal at the question ends the source, and so does a failed read: the
+// picture being read is not written. The source's one failure is the first
+// of: an icon file that is the source, one that cannot be opened, one that
+// cannot be written, a failed read; `failed_icon_name` receives the name of
+// the last icon that failed that way. The source is closed, standard input
+// included.
 PackResult convert_text_source(const char* text_name,
                                const PackOptions& options,
                                std::string* failed_icon_name);

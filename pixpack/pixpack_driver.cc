@@ -49,6 +49,13 @@ int pack_text_source(const PackState& state, const char* text_name,
     case kPackCannotWriteIcon:
       report_error("cannot write icn-file:", failed_icon_name.c_str());
       break;
+    case kPackSameFile:
+      report_error("icn-file is the text-file:", failed_icon_name.c_str());
+      break;
+    case kPackCannotReadText:
+      report_error("cannot read text-file:",
+                   text_name != nullptr ? text_name : "standard input");
+      break;
   }
   return 1;
 }

@@ -6,5 +6,6 @@
 
 int main(int argc, char** argv) {
   reserve_standard_streams();
+  report_size_limit_as_write_failure();
   return exit_status_for(run_pixpack(argc, argv, convert_text_source));
 }

@@ -1,0 +1,28 @@
+// output_file.h - an output file written as a user can trust: never over the
+// tool's own input, never replaced unasked, never left half-written.
+#ifndef PIXTOOLS_COMMON_OUTPUT_FILE_H_
+#define PIXTOOLS_COMMON_OUTPUT_FILE_H_
+
+#include <cstddef>
+
+#include "common/file_attributes.h"
+
+enum class OutputResult {
+  kWritten,     // the file holds the new content
+  kRefused,     // the user said no at the question: nothing written
+  kSameFile,    // the name leads to the input itself: nothing asked or written
+  kCannotOpen,  // the file cannot be made or opened, or the name was changed
+                // to lead elsewhere while the question waited
+  kCannotWrite  // writing failed; the file that was there is as it was
+};
+
+// Writes `size` bytes at `data` as the whole file `name`. Unless `overwrite`
+// is in force, a file that is present is replaced only after the question,
+// asked with `label` ("Output file", "Icon file"); a file that appears under
+// the name after it was looked at gets the question too. A name that leads
+// to `input`, through any link, is never written.
+OutputResult write_output_file(const char* label, const char* name,
+                               bool overwrite, const FileIdentity& input,
+                               const void* data, size_t size);
+
+#endif  // PIXTOOLS_COMMON_OUTPUT_FILE_H_
