@@ -37,4 +37,51 @@ TEST(FileIsPresent, OnlyAMissingNameInAnExistingDirectoryIsAbsent) {
   rmdir(dir.c_str());
 }
 
+// One look tells which file a name leads to, so that a tool can tell its
+// input from its output and see a name changed behind its back.
+TEST(QueryAttributes, IdentitiesThroughLinksAndChangedNames) {
+  char pattern[] = "/tmp/pixtools-attributes-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  const std::string dir = pattern;
+  const std::string file = dir + "/file", hard = dir + "/hard",
+                    soft = dir + "/soft", other = dir + "/other";
+  close(open(file.c_str(), O_WRONLY | O_CREAT, 0644));
+  close(open(other.c_str(), O_WRONLY | O_CREAT, 0644));
+  ASSERT_EQ(0, link(file.c_str(), hard.c_str()));
+  ASSERT_EQ(0, symlink("file", soft.c_str()));
+
+  const FileAttributes of_file = query_attributes(file.c_str());
+  EXPECT_EQ(FileKind::kRegular, of_file.kind);
+  EXPECT_EQ(2u, of_file.links);
+  EXPECT_TRUE(same_file(of_file.file_identity,
+                        query_attributes(hard.c_str()).file_identity));
+  const FileAttributes of_link = query_attributes(soft.c_str());
+  EXPECT_TRUE(of_link.is_link);
+  EXPECT_TRUE(same_file(of_file.file_identity, of_link.file_identity));
+  EXPECT_FALSE(same_file(of_file.name_identity, of_link.name_identity));
+  const int fd = open(soft.c_str(), O_RDONLY);
+  EXPECT_TRUE(same_file(of_file.file_identity, identify_open_file(fd)));
+  close(fd);
+  EXPECT_FALSE(same_file(of_file.file_identity,
+                         query_attributes(other.c_str()).file_identity));
+  EXPECT_FALSE(
+      same_file(query_attributes((dir + "/new").c_str()).file_identity,
+                query_attributes((dir + "/new2").c_str()).file_identity));
+
+  // The same name seen twice: unchanged, then swapped for a link.
+  EXPECT_TRUE(same_target(of_file, query_attributes(file.c_str())));
+  EXPECT_TRUE(same_target(query_attributes((dir + "/new").c_str()),
+                          query_attributes((dir + "/new").c_str())));
+  ASSERT_EQ(0, unlink(file.c_str()));
+  ASSERT_EQ(0, symlink("other", file.c_str()));
+  EXPECT_FALSE(same_target(of_file, query_attributes(file.c_str())));
+  ASSERT_EQ(0, unlink(soft.c_str()));
+  ASSERT_EQ(0, symlink("other", soft.c_str()));
+  EXPECT_FALSE(same_target(of_link, query_attributes(soft.c_str())));
+
+  for (const std::string& name : {file, hard, soft, other})
+    unlink(name.c_str());
+  rmdir(dir.c_str());
+}
+
 }  // namespace

@@ -70,7 +70,14 @@ std::vector<int> make_files(const std::string& dir, const Files& files) {
   std::vector<int> feeders;
   for (const auto& [name, bytes] : files) {
     const std::string path = dir + "/" + name;
-    if (name.back() == '/') {
+    const size_t arrow = name.find(" -> ");
+    if (arrow != std::string::npos) {
+      const std::string link = dir + "/" + name.substr(0, arrow);
+      if (symlink(name.substr(arrow + 4).c_str(), link.c_str()) != 0)
+        ADD_FAILURE() << "set-up: symlink " << name;
+    } else if (name.find(" => ") != std::string::npos) {
+      continue;  // once the file it names is there
+    } else if (name.back() == '/') {
       mkdir(path.c_str(), 0755);
     } else if (name.back() == '|') {
       const std::string fifo = path.substr(0, path.size() - 1);
@@ -85,6 +92,14 @@ std::vector<int> make_files(const std::string& dir, const Files& files) {
     } else {
       write_file(path, bytes);
     }
+  }
+  for (const auto& [name, bytes] : files) {
+    const size_t arrow = name.find(" => ");
+    if (arrow == std::string::npos) continue;
+    const std::string other = dir + "/" + name.substr(arrow + 4);
+    const std::string link = dir + "/" + name.substr(0, arrow);
+    if (::link(other.c_str(), link.c_str()) != 0)
+      ADD_FAILURE() << "set-up: link " << name;
   }
   return feeders;
 }
@@ -122,6 +137,7 @@ void check_case(const std::string& program, const ProgramCase& c) {
   invocation.standard_input_path = expand(c.standard_input_path, dir.root);
   invocation.standard_output_path = c.standard_output_path;
   invocation.close_standard_output = c.close_standard_output;
+  invocation.max_file_bytes = c.max_file_bytes;
   const RunResult run = run_program(invocation);
   end_feeders(feeders);
   expect_run(run, c.out, expand(c.err, dir.root), c.status);

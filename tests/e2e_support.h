@@ -39,12 +39,15 @@ std::string question(const std::string& label, const std::string& name);
 struct ProgramCase {
   std::string name;
   std::vector<std::string> args;  // "$DIR" stands for the test's directory
-  Files before;  // "name/" makes a directory, "name|" a FIFO fed the bytes
+  // "name/" makes a directory, "name|" a FIFO fed the bytes, "name -> target"
+  // a symbolic link and "name => other" a second hard link of the file other.
+  Files before;
   std::string standard_input;
   std::string standard_input_path;  // opened as standard input, "$DIR" expanded
   std::string
       standard_output_path;  // where standard output goes, if not captured
   bool close_standard_output = false;
+  long max_file_bytes = 0;  // the file size limit, when not 0
   std::string out;  // expected standard output
   std::string err;  // expected standard error; "$DIR" expanded
   Files after;      // the whole directory after the run

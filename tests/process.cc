@@ -86,10 +86,14 @@ std::string read_all(int fd) {
   if (chdir(invocation.dir.c_str()) != 0) _exit(126);
   const struct rlimit no_core = {0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
-  if (invocation.max_open_files > 0) {
-    const struct rlimit limit = {rlim_t(invocation.max_open_files),
-                                 rlim_t(invocation.max_open_files)};
-    setrlimit(RLIMIT_NOFILE, &limit);
+  const std::pair<int, long> limits[] = {
+      {RLIMIT_NOFILE, invocation.max_open_files},
+      {RLIMIT_FSIZE, invocation.max_file_bytes},
+      {RLIMIT_STACK, invocation.max_stack_bytes}};
+  for (const auto& [resource, value] : limits) {
+    if (value <= 0) continue;
+    const struct rlimit limit = {rlim_t(value), rlim_t(value)};
+    if (setrlimit(resource, &limit) != 0) _exit(126);
   }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(invocation.program.c_str()));

@@ -23,6 +23,8 @@ struct Invocation {
   bool close_standard_output = false;
   int standard_output_fd = -1;  // when set, standard output instead
   int max_open_files = 0;       // ulimit -n, when not 0
+  long max_file_bytes = 0;      // the file size limit (ulimit -f), when not 0
+  long max_stack_bytes = 0;     // the stack size limit (ulimit -s), when not 0
 };
 
 // `program` run in `dir` with `args`, everything else as by default.

@@ -1,0 +1,226 @@
+// safe_output_e2e_test.cc - the tools never lose a user's file: they do not
+// write over their own input, a failed write leaves the old file whole, and
+// a replaced file stays what it was (a link, a hard link, its mode).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/e2e_support.h"
+#include "tests/process.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+struct ToolCase {
+  bool pack;  // pixpack, else pixdump
+  ProgramCase run;
+};
+
+void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.run.name; }
+
+std::vector<ToolCase> same_file_cases() {
+  const std::string face = face_icon();
+  const std::string text = face_text();
+  const std::string blank = icon_with_rows(std::string(6, '\0'));
+  // A headed text whose first header names the source itself.
+  const std::string self = "ICON=self.icn\r\n" + text + "ICON=b.icn\r\n" + text;
+  const std::string linked = "ICON=link.icn\r\n" + text + "ICON=b.icn\r\n" + text;
+  const std::string same_text = error_line("icn-file is the text-file:", "self.icn");
+  // clang-format off
+  return {
+      // An icon passed to the wrong tool is never packed over itself, with or
+      // without -w, and no question is asked.
+      {true, {.name = "PackAnIconOntoItself", .args = {"face.icn"}, .before = {{"face.icn", face}},
+              .err = error_line("icn-file is the text-file:", "face.icn"),
+              .after = {{"face.icn", face}}, .status = 1}},
+      {true, {.name = "PackAnIconOntoItselfWithOverwrite", .args = {"-w", "face.icn"},
+              .before = {{"face.icn", face}},
+              .err = error_line("icn-file is the text-file:", "face.icn"),
+              .after = {{"face.icn", face}}, .status = 1}},
+      // The blank after -o makes arrow.icn a text source of its own.
+      {true, {.name = "BlankAfterOMakesTheIconASource", .args = {"-w", "-n#", "-o", "arrow.icn", "face.txt"},
+              .before = {{"arrow.icn", face}, {"face.txt", text}},
+              .err = error_line("missing operand ", "-o") +
+                     error_line("icn-file is the text-file:", "arrow.icn"),
+              .after = {{"arrow.icn", face}, {"face.txt", text}, {"face.icn", blank}}, .status = 1}},
+      // A header naming its own source skips that icon; the source goes on.
+      {true, {.name = "HeaderNamesItsOwnSource", .args = {"-w", "-h", "self.icn"},
+              .before = {{"self.icn", self}}, .err = same_text,
+              .after = {{"self.icn", self}, {"b.icn", face}}, .status = 1}},
+      {true, {.name = "HeaderNamesItsOwnSourceThroughASymlink", .args = {"-w", "-h", "all.txt"},
+              .before = {{"all.txt", linked}, {"link.icn -> all.txt", ""}},
+              .err = error_line("icn-file is the text-file:", "link.icn"),
+              .after = {{"all.txt", linked}, {"link.icn -> all.txt", ""}, {"b.icn", face}},
+              .status = 1}},
+      {true, {.name = "HeaderNamesItsOwnSourceThroughAHardLink", .args = {"-w", "-h", "all.txt"},
+              .before = {{"all.txt", linked}, {"link.icn => all.txt", ""}},
+              .err = error_line("icn-file is the text-file:", "link.icn"),
+              .after = {{"all.txt", linked}, {"link.icn", linked}, {"b.icn", face}}, .status = 1}},
+      // The source's one error line names this failure before an icon file
+      // that cannot be opened.
+      {true, {.name = "SameFileIsReportedBeforeAnOpenFailure", .args = {"-w", "-h", "self.icn"},
+              .before = {{"self.icn", "ICON=nodir/x.icn\r\n" + text + self}}, .err = same_text,
+              .after = {{"self.icn", "ICON=nodir/x.icn\r\n" + text + self}, {"b.icn", face}},
+              .status = 1}},
+      {true, {.name = "StandardInputOntoItself", .args = {"-w", "-s", "-oface.icn"},
+              .before = {{"face.icn", text}}, .standard_input_path = "$DIR/face.icn",
+              .err = error_line("icn-file is the text-file:", "face.icn"),
+              .after = {{"face.icn", text}}, .status = 1}},
+      {false, {.name = "DumpATextOntoItself", .args = {"face.txt"}, .before = {{"face.txt", face}},
+               .err = error_line("text file is the icn-file:", "face.txt"),
+               .after = {{"face.txt", face}}, .status = 1}},
+      {false, {.name = "DumpOntoTheIconWithOverwrite", .args = {"-w", "-oface.icn", "face.icn"},
+               .before = {{"face.icn", face}},
+               .err = error_line("text file is the icn-file:", "face.icn"),
+               .after = {{"face.icn", face}}, .status = 1}},
+  };
+  // clang-format on
+}
+
+std::vector<ToolCase> replacement_cases() {
+  const std::string face = face_icon();
+  const std::string text = face_text();
+  const std::string old_text(3000, 'o');
+  const std::string all = "ICON=a.icn\r\n" + text + "ICON=b.icn\r\n" + text;
+  // clang-format off
+  return {
+      // Past the file size limit a write fails like any other: the old file
+      // is whole, a new one is not left behind, and the run goes on.
+      {false, {.name = "SizeLimitKeepsTheOldText", .args = {"-w", "-oold.txt", "face.icn", "face.icn"},
+               .before = {{"face.icn", face}, {"old.txt", old_text}},
+               .max_file_bytes = 1000,
+               .err = error_line("cannot write text file:", "old.txt") +
+                      error_line("cannot write text file:", "old.txt"),
+               .after = {{"face.icn", face}, {"old.txt", old_text}}, .status = 2}},
+      {false, {.name = "SizeLimitLeavesNoNewText", .args = {"-h", "face.icn"},
+               .before = {{"face.icn", face}}, .max_file_bytes = 1000,
+               .err = error_line("cannot write text file:", "face.txt"),
+               .after = {{"face.icn", face}}, .status = 1}},
+      {true, {.name = "SizeLimitKeepsTheOldIcon", .args = {"-w", "face.txt", "new.txt"},
+              .before = {{"face.txt", text}, {"new.txt", text}, {"face.icn", "old"}},
+              .max_file_bytes = 100,
+              .err = error_line("cannot write icn-file:", "face.icn") +
+                     error_line("cannot write icn-file:", "new.icn"),
+              .after = {{"face.txt", text}, {"new.txt", text}, {"face.icn", "old"}},
+              .status = 2}},
+      {true, {.name = "SizeLimitInHeaderMode", .args = {"-w", "-h", "all.txt"},
+              .before = {{"all.txt", all}, {"a.icn", "old"}}, .max_file_bytes = 100,
+              .err = error_line("cannot write icn-file:", "b.icn"),
+              .after = {{"all.txt", all}, {"a.icn", "old"}}, .status = 1}},
+      // A symbolic link stays a link, and the file it leads to is replaced
+      // beside it, in its own directory.
+      {false, {.name = "SymlinkStaysALink", .args = {"-w", "face.icn"},
+               .before = {{"face.icn", face}, {"sub/", ""}, {"sub/real.txt", "old"},
+                          {"face.txt -> sub/real.txt", ""}},
+               .after = {{"face.icn", face}, {"sub/", ""}, {"sub/real.txt", text},
+                         {"face.txt -> sub/real.txt", ""}}}},
+      // A file of two names is written in place: both show the new content.
+      {true, {.name = "HardLinkedFileReplacedInPlace", .args = {"-w", "face.txt"},
+              .before = {{"face.txt", text}, {"face.icn", "old"}, {"other.icn => face.icn", ""}},
+              .after = {{"face.txt", text}, {"face.icn", face}, {"other.icn", face}}}},
+      {false, {.name = "HardLinkedTextShrinksInPlace", .args = {"-w", "face.icn"},
+               .before = {{"face.icn", face}, {"face.txt", old_text}, {"other.txt => face.txt", ""}},
+               .after = {{"face.icn", face}, {"face.txt", text}, {"other.txt", text}}}},
+      {false, {.name = "HardLinkedTextUnderTheSizeLimit", .args = {"-w", "face.icn"},
+               .before = {{"face.icn", face}, {"face.txt", "old"}, {"other.txt => face.txt", ""}},
+               .max_file_bytes = 1000,
+               .err = error_line("cannot write text file:", "face.txt"),
+               .after = {{"face.icn", face}, {"face.txt", "old"}, {"other.txt", "old"}},
+               .status = 1}},
+  };
+  // clang-format on
+}
+
+class SafeOutputTest : public testing::TestWithParam<ToolCase> {};
+
+TEST_P(SafeOutputTest, Run) {
+  const ToolCase& c = GetParam();
+  check_case(c.pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM, c.run);
+}
+
+std::string case_name(const testing::TestParamInfo<ToolCase>& param) {
+  return param.param.run.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(SameFile, SafeOutputTest,
+                         testing::ValuesIn(same_file_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Replacement, SafeOutputTest,
+                         testing::ValuesIn(replacement_cases()), case_name);
+
+mode_t mode_of(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// A replaced file keeps its permission bits; a new one gets those of the
+// umask, as any new file does.
+TEST(SafeOutput, ReplacedFileKeepsItsMode) {
+  TempDir dir;
+  write_file(dir.path("face.icn"), face_icon());
+  write_file(dir.path("face.txt"), "old");
+  ASSERT_EQ(0, chmod(dir.path("face.txt").c_str(), 0600));
+  expect_run(run_program(invocation_for(PIXDUMP_PROGRAM, dir.root,
+                                        {"-w", "face.icn", "-oother.txt",
+                                         "face.icn"})),
+             "", "", 0);
+  EXPECT_EQ(face_text(), read_file(dir.path("face.txt")));
+  EXPECT_EQ(0600u, mode_of(dir.path("face.txt")));
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(0666u & ~mask, mode_of(dir.path("other.txt")));
+}
+
+// A read that fails in the middle of a text (here a non-blocking pipe whose
+// writer has not finished) is an error, not the end of the text: the
+// picture being read is not written and nothing more is converted.
+TEST(SafeOutput, FailedReadInTheMiddleOfATextIsAnError) {
+  const std::string text = face_text();
+  struct ReadCase {
+    std::vector<std::string> args;
+    std::string given;  // what the pipe holds when the tool reads it
+    Files after;
+  };
+  const std::vector<ReadCase> cases = {
+      {{"-s"}, text.substr(0, 500), {}},
+      {{"-h", "-s"},
+       "ICON=a.icn\r\n" + text + "ICON=b.icn\r\n" + text.substr(0, 500),
+       {{"a.icn", face_icon()}}},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.args.size());
+    TempDir dir;
+    int ends[2];
+    ASSERT_EQ(0, pipe(ends));
+    ASSERT_EQ(ssize_t(c.given.size()),
+              write(ends[1], c.given.data(), c.given.size()));
+    fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+    Invocation invocation = invocation_for(PIXPACK_PROGRAM, dir.root, c.args);
+    invocation.standard_input_fd = ends[0];
+    const RunResult run = run_program(invocation);
+    close(ends[0]);
+    close(ends[1]);
+    expect_run(run, "", error_line("cannot read text-file:", "standard input"),
+               1);
+    expect_directory(dir.root, c.after);
+  }
+}
+
+// The text reader's buffer does not live on the stack, so a small stack
+// limit is no danger.
+TEST(SafeOutput, SmallStack) {
+  TempDir dir;
+  write_file(dir.path("face.txt"), face_text());
+  Invocation invocation =
+      invocation_for(PIXPACK_PROGRAM, dir.root, {"-h", "face.txt"});
+  invocation.max_stack_bytes = 64 * 1024;
+  expect_run(run_program(invocation), "", "", 0);
+  invocation.args = {"face.txt"};
+  expect_run(run_program(invocation), "", "", 0);
+  EXPECT_EQ(face_icon(), read_file(dir.path("face.icn")));
+}
+
+}  // namespace
