@@ -19,6 +19,22 @@ TextWriter* error_stream() {
   return &g_error_stream;
 }
 
+// Writes a name. At a terminal its control bytes are shown as '?', as ls
+// shows such names, so that a name cannot move the cursor, retitle the
+// window or draw a question of its own; anywhere else it goes out byte for
+// byte.
+void write_name(TextWriter* out, const char* name) {
+  static const bool kAtTerminal = is_terminal(kStandardError);
+  if (!kAtTerminal) {
+    text_write_string(out, name);
+    return;
+  }
+  for (const char* at = name; *at != '\0'; ++at) {
+    const unsigned char byte = static_cast<unsigned char>(*at);
+    text_write_char(out, byte < 0x20 || byte == 0x7F ? '?' : *at);
+  }
+}
+
 }  // namespace
 
 bool is_option(const char* argument) {
@@ -51,7 +67,7 @@ void report_error(const char* message, const char* argument) {
   text_write_string(out, "\n\terror : ");
   text_write_string(out, message);
   text_write_string(out, " \"");
-  text_write_string(out, argument);
+  write_name(out, argument);
   text_write_string(out, "\"\n");
   text_flush(out);
 }
@@ -83,7 +99,7 @@ bool confirm_overwrite(const char* label, const char* name, bool overwrite,
   text_write_string(out, "\n");
   text_write_string(out, label);
   text_write_string(out, " \"");
-  text_write_string(out, name);
+  write_name(out, name);
   text_write_string(out, "\" already exists. Overwrite? (y/else)");
   // Nobody can see a question that could not be written.
   if (!text_flush(out)) return false;

@@ -27,7 +27,9 @@ const char* option_name(const char* option);
 char option_char(const char* option);
 
 // Writes one error line: a newline, a tab, "error : ", the message, a blank,
-// and the argument in double quotation marks, then a newline.
+// and the argument in double quotation marks, then a newline. When standard
+// error is a terminal, the argument's control bytes show as '?', here and
+// in the question.
 void report_error(const char* message, const char* argument);
 
 // Writes the usage screen: the tool's name and version, its synopsis (which

@@ -186,6 +186,8 @@ bool write_all(int fd, const void* data, size_t size) {
   return true;
 }
 
+bool is_terminal(int fd) { return isatty(fd) == 1; }
+
 bool close_file(int fd) {
   // On Linux the descriptor is gone even when close is interrupted, so it is
   // never retried; an interruption is not a write failure.

@@ -25,6 +25,9 @@ long read_some(int fd, void* buffer, size_t size);
 // Writes all `size` bytes. False when a write failed.
 bool write_all(int fd, const void* data, size_t size);
 
+// True when `fd` is a terminal, where a name may not be shown as it is.
+bool is_terminal(int fd);
+
 // False when closing reports an error (a delayed write failure among them).
 bool close_file(int fd);
 

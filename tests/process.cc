@@ -82,7 +82,8 @@ std::string read_all(int fd) {
   } else {
     dup2(output, 1);
   }
-  dup2(error, 2);
+  dup2(invocation.standard_error_fd >= 0 ? invocation.standard_error_fd : error,
+       2);
   if (chdir(invocation.dir.c_str()) != 0) _exit(126);
   const struct rlimit no_core = {0, 0};
   setrlimit(RLIMIT_CORE, &no_core);

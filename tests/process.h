@@ -22,6 +22,7 @@ struct Invocation {
   std::string standard_output_path;
   bool close_standard_output = false;
   int standard_output_fd = -1;  // when set, standard output instead
+  int standard_error_fd = -1;   // when set, standard error instead
   int max_open_files = 0;       // ulimit -n, when not 0
   long max_file_bytes = 0;      // the file size limit (ulimit -f), when not 0
   long max_stack_bytes = 0;     // the stack size limit (ulimit -s), when not 0

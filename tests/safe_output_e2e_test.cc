@@ -2,7 +2,9 @@
 // write over their own input, a failed write leaves the old file whole, and
 // a replaced file stays what it was (a link, a hard link, its mode).
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <string>
@@ -28,8 +30,10 @@ std::vector<ToolCase> same_file_cases() {
   const std::string blank = icon_with_rows(std::string(6, '\0'));
   // A headed text whose first header names the source itself.
   const std::string self = "ICON=self.icn\r\n" + text + "ICON=b.icn\r\n" + text;
-  const std::string linked = "ICON=link.icn\r\n" + text + "ICON=b.icn\r\n" + text;
-  const std::string same_text = error_line("icn-file is the text-file:", "self.icn");
+  const std::string linked =
+      "ICON=link.icn\r\n" + text + "ICON=b.icn\r\n" + text;
+  const std::string same_text =
+      error_line("icn-file is the text-file:", "self.icn");
   // clang-format off
   return {
       // An icon passed to the wrong tool is never packed over itself, with or
@@ -163,9 +167,9 @@ TEST(SafeOutput, ReplacedFileKeepsItsMode) {
   write_file(dir.path("face.icn"), face_icon());
   write_file(dir.path("face.txt"), "old");
   ASSERT_EQ(0, chmod(dir.path("face.txt").c_str(), 0600));
-  expect_run(run_program(invocation_for(PIXDUMP_PROGRAM, dir.root,
-                                        {"-w", "face.icn", "-oother.txt",
-                                         "face.icn"})),
+  expect_run(run_program(
+                 invocation_for(PIXDUMP_PROGRAM, dir.root,
+                                {"-w", "face.icn", "-oother.txt", "face.icn"})),
              "", "", 0);
   EXPECT_EQ(face_text(), read_file(dir.path("face.txt")));
   EXPECT_EQ(0600u, mode_of(dir.path("face.txt")));
@@ -221,6 +225,48 @@ TEST(SafeOutput, SmallStack) {
   invocation.args = {"face.txt"};
   expect_run(run_program(invocation), "", "", 0);
   EXPECT_EQ(face_icon(), read_file(dir.path("face.icn")));
+}
+
+// Names from header lines reach the terminal with their control bytes shown
+// as '?': a name cannot retitle the window or draw a question of its own.
+// Written anywhere else, a name stays byte for byte.
+TEST(SafeOutput, ControlBytesOfNamesAtATerminal) {
+  const std::string title = "\x1b]0;owned\x07";
+  const std::string asked = "ICON=" + title + "x\r\n" + face_text();
+  const std::string failing = "ICON=" + title + "nodir/y\r\n" + face_text();
+  const std::string shown = "?]0;owned?";
+  for (const bool at_terminal : {true, false}) {
+    SCOPED_TRACE(at_terminal ? "at a terminal" : "to a pipe");
+    TempDir dir;
+    write_file(dir.path("asked.txt"), asked);
+    write_file(dir.path("failing.txt"), failing);
+    write_file(dir.path(title + "x.icn"), "old");
+    int master = -1, slave = -1;
+    ASSERT_EQ(0, openpty(&master, &slave, nullptr, nullptr, nullptr));
+    struct termios settings;
+    tcgetattr(slave, &settings);
+    cfmakeraw(&settings);  // the bytes as the tool wrote them
+    tcsetattr(slave, TCSANOW, &settings);
+    Invocation invocation = invocation_for(
+        PIXPACK_PROGRAM, dir.root, {"-h", "asked.txt", "-w", "failing.txt"});
+    if (at_terminal) invocation.standard_error_fd = slave;
+    const RunResult run = run_program(invocation);
+    close(slave);
+    std::string seen = run.standard_error;
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    char chunk[4096];
+    ssize_t got;
+    while ((got = read(master, chunk, sizeof chunk)) > 0)
+      seen.append(chunk, size_t(got));
+    close(master);
+    // With no keyboard to answer, the question refuses.
+    const std::string name = at_terminal ? shown : title;
+    EXPECT_EQ(
+        visible(question("Icon file", name + "x.icn") +
+                error_line("cannot open icn-file:", name + "nodir/y.icn")),
+        visible(seen));
+    EXPECT_EQ(1, run.exit_status);
+  }
 }
 
 }  // namespace
