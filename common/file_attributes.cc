@@ -42,7 +42,7 @@ void describe_file(const struct stat& status, FileAttributes* attributes) {
 
 }  // namespace
 
-FileAttributes query_attributes(const char* name) {
+FileAttributes query_attributes(const char* name, bool test_existence) {
   FileAttributes attributes = {};
   attributes.kind = FileKind::kNone;
   attributes.present = true;
@@ -51,7 +51,8 @@ FileAttributes query_attributes(const char* name) {
   if (lstat(name, &status) != 0) {
     // The system gives ENOENT for a missing directory part too; only a
     // missing name in a directory that exists is "not found".
-    attributes.present = errno != ENOENT || !directory_part_exists(name);
+    attributes.present =
+        errno != ENOENT || (test_existence && !directory_part_exists(name));
     return attributes;
   }
   attributes.exists = true;
@@ -66,7 +67,7 @@ FileAttributes query_attributes(const char* name) {
 }
 
 bool file_is_present(const char* name) {
-  return query_attributes(name).present;
+  return query_attributes(name, true).present;
 }
 
 FileIdentity identify_open_file(int fd) {

@@ -39,7 +39,9 @@ struct FileAttributes {
 };
 
 // Looks at `name`: one lstat, and a stat more only for a symbolic link.
-FileAttributes query_attributes(const char* name);
+// Without `test_existence` (no question will be asked), a name that is not
+// there counts as absent without a look at its directory.
+FileAttributes query_attributes(const char* name, bool test_existence);
 
 // The existence test alone.
 bool file_is_present(const char* name);

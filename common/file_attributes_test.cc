@@ -50,12 +50,12 @@ TEST(QueryAttributes, IdentitiesThroughLinksAndChangedNames) {
   ASSERT_EQ(0, link(file.c_str(), hard.c_str()));
   ASSERT_EQ(0, symlink("file", soft.c_str()));
 
-  const FileAttributes of_file = query_attributes(file.c_str());
+  const FileAttributes of_file = query_attributes(file.c_str(), true);
   EXPECT_EQ(FileKind::kRegular, of_file.kind);
   EXPECT_EQ(2u, of_file.links);
   EXPECT_TRUE(same_file(of_file.file_identity,
-                        query_attributes(hard.c_str()).file_identity));
-  const FileAttributes of_link = query_attributes(soft.c_str());
+                        query_attributes(hard.c_str(), true).file_identity));
+  const FileAttributes of_link = query_attributes(soft.c_str(), true);
   EXPECT_TRUE(of_link.is_link);
   EXPECT_TRUE(same_file(of_file.file_identity, of_link.file_identity));
   EXPECT_FALSE(same_file(of_file.name_identity, of_link.name_identity));
@@ -63,21 +63,21 @@ TEST(QueryAttributes, IdentitiesThroughLinksAndChangedNames) {
   EXPECT_TRUE(same_file(of_file.file_identity, identify_open_file(fd)));
   close(fd);
   EXPECT_FALSE(same_file(of_file.file_identity,
-                         query_attributes(other.c_str()).file_identity));
+                         query_attributes(other.c_str(), true).file_identity));
   EXPECT_FALSE(
-      same_file(query_attributes((dir + "/new").c_str()).file_identity,
-                query_attributes((dir + "/new2").c_str()).file_identity));
+      same_file(query_attributes((dir + "/new").c_str(), true).file_identity,
+                query_attributes((dir + "/new2").c_str(), true).file_identity));
 
   // The same name seen twice: unchanged, then swapped for a link.
-  EXPECT_TRUE(same_target(of_file, query_attributes(file.c_str())));
-  EXPECT_TRUE(same_target(query_attributes((dir + "/new").c_str()),
-                          query_attributes((dir + "/new").c_str())));
+  EXPECT_TRUE(same_target(of_file, query_attributes(file.c_str(), true)));
+  EXPECT_TRUE(same_target(query_attributes((dir + "/new").c_str(), true),
+                          query_attributes((dir + "/new").c_str(), true)));
   ASSERT_EQ(0, unlink(file.c_str()));
   ASSERT_EQ(0, symlink("other", file.c_str()));
-  EXPECT_FALSE(same_target(of_file, query_attributes(file.c_str())));
+  EXPECT_FALSE(same_target(of_file, query_attributes(file.c_str(), true)));
   ASSERT_EQ(0, unlink(soft.c_str()));
   ASSERT_EQ(0, symlink("other", soft.c_str()));
-  EXPECT_FALSE(same_target(of_link, query_attributes(soft.c_str())));
+  EXPECT_FALSE(same_target(of_link, query_attributes(soft.c_str(), true)));
 
   for (const std::string& name : {file, hard, soft, other})
     unlink(name.c_str());

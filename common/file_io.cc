@@ -105,21 +105,36 @@ ReplaceResult write_in_place(const char* name, const FileAttributes& attributes,
   return written ? ReplaceResult::kReplaced : ReplaceResult::kCannotWrite;
 }
 
+// The process's umask, asked once.
+mode_t creation_mask() {
+  static const mode_t kMask = [] {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+  }();
+  return kMask;
+}
+
 // Creates the temporary file beside `path`, with the permissions, owner
 // and group it must keep. -1 when none can be made.
 int create_temporary(const std::string& path, const FileAttributes& attributes,
                      std::string* temporary) {
+  // A new file gets the usual permissions less the umask, as open gives; a
+  // replacement those of the file it replaces, set apart when the umask
+  // takes some of them away or the change of owner clears them.
+  const mode_t mode = attributes.exists ? attributes.mode : 0666;
+  const bool mode_needs_setting =
+      attributes.exists && (mode & (creation_mask() | 07000)) != 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     *temporary = temporary_name_beside(path);
-    // A new file gets the usual permissions less the umask, as open gives.
     const int fd =
-        open_retrying(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL,
-                      attributes.exists ? 0600 : 0666);
+        open_retrying(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -1;
+    // The owner first: a change of owner clears the set-user-ID bits.
     if (attributes.exists &&
         (fchown(fd, attributes.owner, attributes.group) != 0 ||
-         fchmod(fd, attributes.mode) != 0)) {
+         (mode_needs_setting && fchmod(fd, mode) != 0))) {
       close(fd);
       unlink(temporary->c_str());
       return -1;

@@ -41,7 +41,7 @@ TEST(ReplaceFile, AFileThatAppearedIsLeftAlone) {
   char pattern[] = "/tmp/pixtools-replace-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(pattern));
   const std::string dir = pattern, name = dir + "/out";
-  const FileAttributes absent = query_attributes(name.c_str());
+  const FileAttributes absent = query_attributes(name.c_str(), true);
   ASSERT_FALSE(absent.present);
   const int fd = open(name.c_str(), O_WRONLY | O_CREAT, 0644);
   ASSERT_EQ(3, write(fd, "new", 3));

@@ -9,14 +9,14 @@ OutputResult write_output_file(const char* label, const char* name,
                                bool overwrite, const FileIdentity& input,
                                const void* data, size_t size) {
   for (;;) {
-    const FileAttributes before = query_attributes(name);
+    const FileAttributes before = query_attributes(name, !overwrite);
     if (same_file(before.file_identity, input)) return OutputResult::kSameFile;
     if (!confirm_overwrite(label, name, overwrite, before.present)) {
       return OutputResult::kRefused;
     }
     // The answer was given for what stood under the name when it was asked.
     const bool asked = before.present && !overwrite;
-    if (asked && !same_target(before, query_attributes(name))) {
+    if (asked && !same_target(before, query_attributes(name, true))) {
       return OutputResult::kCannotOpen;
     }
     // A name that was absent is not taken from a file that appeared since.
