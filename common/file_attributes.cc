@@ -58,11 +58,9 @@ FileAttributes query_attributes(const char* name, bool test_existence) {
   attributes.exists = true;
   attributes.name_identity = identity_of(status);
   attributes.is_link = S_ISLNK(status.st_mode);
-  if (!attributes.is_link) {
-    describe_file(status, &attributes);
-  } else if (stat(name, &status) == 0) {
-    describe_file(status, &attributes);
-  }
+  // A link is followed to what it leads to; a dangling one leads nowhere.
+  const bool leads_to_a_file = !attributes.is_link || stat(name, &status) == 0;
+  if (leads_to_a_file) describe_file(status, &attributes);
   return attributes;
 }
 

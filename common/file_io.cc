@@ -253,4 +253,4 @@ void reserve_standard_streams() {
   }
 }
 
-void report_size_limit_as_write_failure() { signal(SIGXFSZ, SIG_IGN); }
+void report_size_limit_as_write_failure() { (void)signal(SIGXFSZ, SIG_IGN); }
