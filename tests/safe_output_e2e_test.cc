@@ -3,6 +3,7 @@
 // a replaced file stays what it was (a link, a hard link, its mode).
 #include <fcntl.h>
 #include <pty.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -210,6 +211,32 @@ TEST(SafeOutput, FailedReadInTheMiddleOfATextIsAnError) {
     expect_run(run, "", error_line("cannot read text-file:", "standard input"),
                1);
     expect_directory(dir.root, c.after);
+  }
+}
+
+// A file created under a name after the tool found it absent is not
+// replaced unasked: it gets the question, which without a keyboard refuses.
+// strace makes the tool's first look at the name find nothing, as if the
+// file had appeared just after it.
+TEST(SafeOutput, AFileThatAppearsAfterTheExistenceTestGetsTheQuestion) {
+  if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+  for (const bool pack : {false, true}) {
+    SCOPED_TRACE(pack ? "pixpack" : "pixdump");
+    TempDir dir;
+    write_file(dir.path("face.icn"), pack ? "old" : face_icon());
+    write_file(dir.path("face.txt"), pack ? face_text() : "old");
+    const std::string output = pack ? "face.icn" : "face.txt";
+    Invocation invocation = invocation_for(
+        "/usr/bin/env", dir.root,
+        {"strace", "-f", "-o", "/dev/null", "-P", dir.path(output), "-e",
+         "trace=newfstatat", "-e", "inject=newfstatat:error=ENOENT:when=1",
+         pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM,
+         pack ? "face.txt" : "face.icn"});
+    const RunResult run = run_program(invocation);
+    expect_run(run, "", question(pack ? "Icon file" : "Output file", output),
+               0);
+    expect_directory(dir.root, {{"face.icn", pack ? "old" : face_icon()},
+                                {"face.txt", pack ? face_text() : "old"}});
   }
 }
 
