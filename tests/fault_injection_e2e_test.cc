@@ -1,0 +1,311 @@
+// fault_injection_e2e_test.cc - every file operation of a conversion failed
+// in turn under strace: no failure may go unreported or cost a file.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/e2e_support.h"
+#include "tests/process.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+// The calls that act on files, under every name a C library or an
+// architecture gives them. Only those a traced run makes are failed.
+const std::set<std::string> kFileOperations = {
+    "access",     "close",     "creat",    "faccessat", "faccessat2",
+    "fallocate",  "fchmod",    "fchmodat", "fchown",    "fchownat",
+    "fcntl",      "fdatasync", "fstat",    "fstatat64", "fsync",
+    "ftruncate",  "link",      "linkat",   "lseek",     "lstat",
+    "newfstatat", "open",      "openat",   "openat2",   "pread64",
+    "pwrite64",   "read",      "readv",    "rename",    "renameat",
+    "renameat2",  "stat",      "statx",    "truncate",  "unlink",
+    "unlinkat",   "write",     "writev"};
+
+// strace as found on PATH; empty when it is not installed.
+std::string find_strace() {
+  const char* path = getenv("PATH");
+  std::stringstream directories(path != nullptr ? path : "");
+  std::string directory;
+  while (std::getline(directories, directory, ':')) {
+    const std::string candidate =
+        (directory.empty() ? "." : directory) + "/strace";
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+const std::string& strace_program() {
+  static const std::string program = find_strace();
+  return program;
+}
+
+bool starts_with(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// `program` with `args` run under strace with `strace_args` in `dir`.
+RunResult run_traced(const std::vector<std::string>& strace_args,
+                     const std::string& dir, const std::string& program,
+                     const std::vector<std::string>& args,
+                     const std::string& standard_input) {
+  std::vector<std::string> all = strace_args;
+  all.push_back("--");
+  all.push_back(program);
+  all.insert(all.end(), args.begin(), args.end());
+  Invocation invocation = invocation_for(strace_program(), dir, all);
+  invocation.standard_input = standard_input;
+  return run_program(invocation);
+}
+
+// Why strace cannot trace here (ptrace not permitted, say); empty when it can.
+const std::string& tracing_refusal() {
+  static const std::string refusal = [] {
+    TempDir dir;
+    const RunResult run = run_traced({"-f", "-o", "/dev/null"}, dir.root,
+                                     PIXDUMP_PROGRAM, {}, "");
+    return starts_with(run.standard_error, "strace: ") ? run.standard_error
+                                                       : std::string();
+  }();
+  return refusal;
+}
+
+// Every call recorded in `trace`, by its name, in the order made. A call that
+// another process interrupts is recorded once: its resumed part has no name.
+std::map<std::string, std::vector<std::string>> calls_in(
+    const std::string& trace) {
+  std::map<std::string, std::vector<std::string>> calls;
+  std::stringstream lines(trace);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t at = line.find_first_not_of("0123456789 ");
+    if (at == std::string::npos) continue;
+    const size_t end =
+        line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_", at);
+    if (end == std::string::npos || end == at || line[end] != '(') continue;
+    // The call as made, without its result, for the report of a fault.
+    size_t result = line.rfind(" = ");
+    if (result == std::string::npos || result < end) result = line.size();
+    calls[line.substr(at, end - at)].push_back(
+        line.substr(at, std::min<size_t>(result - at, 100)));
+  }
+  return calls;
+}
+
+// The calls of each file operation a run of the case makes.
+std::map<std::string, std::vector<std::string>> file_operations_made(
+    const std::string& program, const std::vector<std::string>& args,
+    const Files& before, const std::string& standard_input) {
+  TempDir dir, trace_dir;
+  make_files(dir.root, before);
+  const std::string trace = trace_dir.path("trace");
+  const RunResult run =
+      run_traced({"-f", "-o", trace}, dir.root, program, args, standard_input);
+  if (run.exit_status != 0 || !run.standard_error.empty()) {
+    ADD_FAILURE() << "set-up: the traced run failed, status " << run.exit_status
+                  << ": " << visible(run.standard_error);
+  }
+  std::map<std::string, std::vector<std::string>> made;
+  for (const auto& [call, lines] : calls_in(read_file(trace))) {
+    if (kFileOperations.count(call)) made[call] = lines;
+  }
+  return made;
+}
+
+// False when strace does not know `call` on this system, so that a name it
+// rejects cannot pass for a failure of the tool.
+bool strace_knows(const std::string& call) {
+  static std::map<std::string, bool> known;
+  if (!known.count(call)) {
+    TempDir dir;
+    const RunResult run = run_traced(
+        {"-o", "/dev/null", "-e", "inject=" + call + ":error=EIO:when=65535"},
+        dir.root, PIXDUMP_PROGRAM, {}, "");
+    known[call] = !starts_with(run.standard_error, "strace: ");
+  }
+  return known[call];
+}
+
+// The number of error lines that make up `text`, "\r\n\terror : <message>
+// \"<name>\"\r\n" each; -1 when anything else stands in it.
+int count_error_lines(const std::string& text) {
+  const std::string head = "\r\n\terror : ";
+  int count = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    if (text.compare(at, head.size(), head) != 0) return -1;
+    const size_t end = text.find("\"\r\n", at + head.size());
+    if (end == std::string::npos || text.find('"', at + head.size()) == end) {
+      return -1;
+    }
+    at = end + 3;
+    ++count;
+  }
+  return count;
+}
+
+struct SweepCase {
+  std::string name;
+  std::string program;
+  std::vector<std::string> args;
+  Files before;  // the whole directory before the run
+  std::string standard_input;
+  Files written;    // every file the run writes, with its new content
+  std::string out;  // standard output of a run that succeeds
+};
+
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
+
+// What is wrong with the outcome of `run`, which left `after` in the
+// directory; empty when it either succeeded whole or failed visibly with
+// every file whole.
+std::string fault_in(const SweepCase& c, const RunResult& run,
+                     const Files& after) {
+  if (run.timed_out) return "timed out";
+  if (run.signal != 0) return "ended by signal " + std::to_string(run.signal);
+  const bool succeeded = run.exit_status == 0;
+  const std::string status = "status " + std::to_string(run.exit_status);
+  const int error_lines = count_error_lines(run.standard_error);
+  if (succeeded && !run.standard_error.empty()) {
+    return status + " with standard error " + visible(run.standard_error);
+  }
+  if (succeeded && run.standard_output != c.out) {
+    return status + " with " + std::to_string(run.standard_output.size()) +
+           " bytes of standard output";
+  }
+  if (!succeeded) {
+    // A failure inside the dynamic loader, before main, shows in its own words.
+    const bool loader_failed =
+        run.standard_error.find("error while loading shared libraries") !=
+        std::string::npos;
+    if (!loader_failed && error_lines <= 0) {
+      return status + " without an error line: " + visible(run.standard_error);
+    }
+    if (!loader_failed && error_lines != run.exit_status) {
+      return status + " for " + std::to_string(error_lines) + " error lines";
+    }
+    if (!starts_with(c.out, run.standard_output)) {
+      return status + " with standard output " + visible(run.standard_output);
+    }
+  }
+  // Each file written holds its new content after a success; after a failure
+  // it is as it was, or, when the run writes several, it may be new.
+  Files names = c.before;
+  names.insert(c.written.begin(), c.written.end());
+  for (const auto& [name, unused] : names) {
+    const auto now = after.find(name);
+    const auto old = c.before.find(name);
+    const auto fresh = c.written.find(name);
+    const bool present = now != after.end();
+    const bool is_new =
+        fresh != c.written.end() && present && now->second == fresh->second;
+    const bool is_old = old == c.before.end()
+                            ? !present
+                            : present && now->second == old->second;
+    const bool may_be_new = succeeded || c.written.size() > 1;
+    const bool may_be_old = !succeeded || fresh == c.written.end();
+    if ((is_new && may_be_new) || (is_old && may_be_old)) continue;
+    if (!present) return status + ", " + name + " is missing";
+    return status + ", " + name + " holds " +
+           std::to_string(now->second.size()) +
+           " bytes: " + visible(now->second);
+  }
+  for (const auto& [name, unused] : after) {
+    if (!names.count(name)) return status + ", stray file " + name;
+  }
+  return "";
+}
+
+// The sanitizer runtime makes file calls of its own before main, and its leak
+// check cannot run under a tracer: a failure of those would read as one of
+// the tool's. The plain build sweeps the tools' calls.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+class FaultInjectionTest : public testing::TestWithParam<SweepCase> {};
+
+// Fails the N-th call of each file operation the conversion makes, for every
+// N, one run each.
+TEST_P(FaultInjectionTest, EveryFailureShowsAndNoFileIsLost) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer runtime's own calls";
+  if (strace_program().empty()) GTEST_SKIP() << "strace is not installed";
+  if (!tracing_refusal().empty()) GTEST_SKIP() << tracing_refusal();
+  const SweepCase& c = GetParam();
+  const std::map<std::string, std::vector<std::string>> made =
+      file_operations_made(c.program, c.args, c.before, c.standard_input);
+  for (const auto& [call, lines] : made) {
+    if (!strace_knows(call)) continue;
+    for (size_t n = 1; n <= lines.size(); ++n) {
+      TempDir dir;
+      make_files(dir.root, c.before);
+      const std::string inject =
+          "inject=" + call + ":error=EIO:when=" + std::to_string(n);
+      const RunResult run =
+          run_traced({"-f", "-o", "/dev/null", "-e", inject}, dir.root,
+                     c.program, c.args, c.standard_input);
+      const std::string fault = fault_in(c, run, directory_contents(dir.root));
+      if (!fault.empty()) {
+        ADD_FAILURE() << call << " call " << n << " of " << lines.size()
+                      << " failed with EIO, " << lines[n - 1] << ": " << fault;
+      }
+    }
+  }
+}
+
+const std::string kOldText =
+    replace_chars(face_text(), '.', '#') + "a note below the picture\r\n";
+const std::string kOldIcon = icon_with_rows(std::string(6, '\0'));
+const std::string kFullIcon = icon_with_rows("\xFF\xFF\xFF\xFF\xFF\xF0");
+const std::string kFullText = repeated_row(std::string(44, '1'));
+const std::string kTwoPictures = "ICON=a.icn\r\n" + face_text() +
+                                 "a note between the pictures\r\n"
+                                 "ICON=b.icn\r\n" +
+                                 kFullText;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Conversions, FaultInjectionTest,
+    testing::Values(
+        // Absent name, no -w: the exclusive rename puts the file in place.
+        SweepCase{"PixdumpToNewFile", PIXDUMP_PROGRAM, {"face.icn"},
+                  {{"face.icn", face_icon()}}, "",
+                  {{"face.txt", face_text()}}},
+        // An old text longer than the new one: where no temporary file can
+        // be made the text is written in place, and an uncut tail would show.
+        SweepCase{"PixdumpOverExistingFile", PIXDUMP_PROGRAM, {"-w", "face.icn"},
+                  {{"face.icn", face_icon()}, {"face.txt", kOldText}}, "",
+                  {{"face.txt", face_text()}}},
+        SweepCase{"PixdumpToStandardOutput", PIXDUMP_PROGRAM, {"-s", "face.icn"},
+                  {{"face.icn", face_icon()}}, "", {}, face_text()},
+        SweepCase{"PixpackOverExistingFile", PIXPACK_PROGRAM, {"-w", "face.txt"},
+                  {{"face.txt", face_text()}, {"face.icn", kOldIcon}}, "",
+                  {{"face.icn", face_icon()}}},
+        SweepCase{"PixpackHeadersOneExisting", PIXPACK_PROGRAM,
+                  {"-w", "-h", "all.txt"},
+                  {{"all.txt", kTwoPictures}, {"a.icn", kOldIcon}}, "",
+                  {{"a.icn", face_icon()}, {"b.icn", kFullIcon}}},
+        SweepCase{"PixpackFromStandardInput", PIXPACK_PROGRAM, {"-s"},
+                  {}, face_text(),
+                  {{"pxp.icn", face_icon()}}}),
+    [](const testing::TestParamInfo<SweepCase>& param) {
+      return param.param.name;
+    });
+// clang-format on
+
+}  // namespace
