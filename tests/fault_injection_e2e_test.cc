@@ -173,10 +173,19 @@ std::string fault_in(const SweepCase& c, const RunResult& run,
   const bool succeeded = run.exit_status == 0;
   const std::string status = "status " + std::to_string(run.exit_status);
   const int error_lines = count_error_lines(run.standard_error);
-  if (succeeded && !run.standard_error.empty()) {
+  // A name whose look failed counts as present, so the question is asked;
+  // with no keyboard to answer it the answer is no, and nothing is written.
+  const std::string question_end = "already exists. Overwrite? (y/else)";
+  const bool refused = succeeded && starts_with(run.standard_error, "\r\n") &&
+                       run.standard_error.size() > question_end.size() &&
+                       run.standard_error.compare(
+                           run.standard_error.size() - question_end.size(),
+                           question_end.size(), question_end) == 0 &&
+                       run.standard_error.find('\n', 2) == std::string::npos;
+  if (succeeded && !refused && !run.standard_error.empty()) {
     return status + " with standard error " + visible(run.standard_error);
   }
-  if (succeeded && run.standard_output != c.out) {
+  if (succeeded && !refused && run.standard_output != c.out) {
     return status + " with " + std::to_string(run.standard_output.size()) +
            " bytes of standard output";
   }
@@ -209,8 +218,8 @@ std::string fault_in(const SweepCase& c, const RunResult& run,
     const bool is_old = old == c.before.end()
                             ? !present
                             : present && now->second == old->second;
-    const bool may_be_new = succeeded || c.written.size() > 1;
-    const bool may_be_old = !succeeded || fresh == c.written.end();
+    const bool may_be_new = (succeeded && !refused) || c.written.size() > 1;
+    const bool may_be_old = !succeeded || refused || fresh == c.written.end();
     if ((is_new && may_be_new) || (is_old && may_be_old)) continue;
     if (!present) return status + ", " + name + " is missing";
     return status + ", " + name + " holds " +
