@@ -201,21 +201,66 @@ INSTANTIATE_TEST_SUITE_P(
       return param.param.name;
     });
 
-// Ctrl-Z gives the terminal back while the tool is stopped; after fg the
-// question is answered as usual.
-TEST(Suspend, TerminalRestoredWhileStoppedAndRawAgainAfterFg) {
+}  // namespace
+
+namespace {
+
+struct JobCase {
+  std::string name;
+  JobScript script;
+  bool ignore_sigttou;  // in the tool's environment, as some shells leave it
+  int stops;            // how often the tool stops
+  bool replaced;
+  int signal;  // the signal that ends the tool; 0 when it exits with 0
+};
+
+void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
+
+class JobTest : public testing::TestWithParam<JobCase> {};
+
+// Under a job-control shell the tool changes the terminal's settings only
+// in the foreground: stopped at the question it gives them back, started in
+// the background it waits to be brought to the foreground before it asks,
+// and kill %1 ends it wherever it waits.
+TEST_P(JobTest, ChangesTheTerminalOnlyInTheForeground) {
+  const JobCase& c = GetParam();
   TempDir dir;
   Invocation invocation = dump_over_an_old_text(dir);
-  const SuspendRun outcome = suspend_at_question(invocation, "y");
-  ASSERT_TRUE(outcome.stopped);
-  EXPECT_TRUE(
-      same_terminal_settings(outcome.terminal.before, outcome.while_stopped));
-  EXPECT_TRUE(outcome.raw_after_resume);
-  expect_run(outcome.terminal.run, "",
-             question("Output file", "face.txt") + "y", 0);
-  EXPECT_EQ(face_text(), read_file(dir.path("face.txt")));
+  if (c.ignore_sigttou) invocation.ignored_signals = {SIGTTOU};
+  const JobRun outcome = run_as_job(invocation, c.script);
+  EXPECT_EQ(c.stops, outcome.stops);
+  EXPECT_TRUE(outcome.settings_kept);
+  EXPECT_FALSE(outcome.terminal.run.timed_out);
+  EXPECT_EQ(c.signal, outcome.terminal.run.signal);
+  EXPECT_EQ(c.signal != 0 ? -1 : 0, outcome.terminal.run.exit_status);
+  EXPECT_EQ(question("Output file", "face.txt") + (c.replaced ? "y" : ""),
+            outcome.terminal.run.standard_error);
+  EXPECT_EQ(c.replaced ? face_text() : kOldText,
+            read_file(dir.path("face.txt")));
   EXPECT_TRUE(
       same_terminal_settings(outcome.terminal.before, outcome.terminal.after));
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    UnderAShell, JobTest,
+    testing::Values(
+        // Stopped at the question, then fg: it asks again in raw mode.
+        JobCase{"CtrlZThenFg", {false, "\x1a", "F", "y"}, false, 1, true, 0},
+        JobCase{"StopByTtinThenFg", {false, TerminalStep::send(SIGTTIN), "F", "y"}, false, 1, true, 0},
+        JobCase{"StopByTtouThenFg", {false, TerminalStep::send(SIGTTOU), "F", "y"}, false, 1, true, 0},
+        // Continued in the background, it stops again rather than take the
+        // terminal back into raw mode, SIGTTOU ignored or not.
+        JobCase{"CtrlZThenBgThenFg", {false, "\x1a", "BF", "y"}, false, 2, true, 0},
+        JobCase{"CtrlZThenBgThenFgTtouIgnored", {false, "\x1a", "BF", "y"}, true, 2, true, 0},
+        // Started in the background, it stops before it changes anything.
+        JobCase{"BackgroundThenKill", {true, "", "K", ""}, false, 1, false, SIGTERM},
+        JobCase{"BackgroundThenKillTtouIgnored", {true, "", "K", ""}, true, 1, false, SIGTERM},
+        JobCase{"BackgroundThenFg", {true, "", "F", "y"}, false, 1, true, 0},
+        JobCase{"BackgroundThenFgTtouIgnored", {true, "", "F", "y"}, true, 1, true, 0}),
+    [](const testing::TestParamInfo<JobCase>& param) {
+      return param.param.name;
+    });
+// clang-format on
 
 }  // namespace
