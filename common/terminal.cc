@@ -26,8 +26,13 @@ struct termios g_saved_settings;
 // to restore.
 volatile sig_atomic_t g_raw = 0;
 
-constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
-                                  SIGTSTP, SIGTTIN, SIGTTOU};
+// Every signal ends or stops the process by default but these: SIGKILL and
+// SIGSTOP cannot be caught, the others are ignored or continue it. So every
+// other one restores the terminal first, the real-time signals included. The
+// hardware faults too: sent with kill they restore it like the rest, while a
+// real fault in this file, where they are blocked, ends the tool at once.
+constexpr int kHarmlessSignals[] = {SIGKILL, SIGSTOP, SIGCHLD,
+                                    SIGCONT, SIGURG,  SIGWINCH};
 sigset_t g_handled_signals;  // blocked outside the waits
 sigset_t g_caller_mask;      // in force during the waits
 struct sigaction g_previous_actions[NSIG];
@@ -58,9 +63,9 @@ void set_action(int signal_number, void (*handler)(int)) {
   sigaction(signal_number, &action, nullptr);
 }
 
-// Ctrl-C ends the tool with status 1, as at the console the tools were made
-// for. Every other signal of the set gets its own default action once the
-// terminal is restored. A stop comes back here after the shell's SIGCONT,
+// Restores the terminal, then lets the signal take its default action:
+// the tool ends by that signal, Ctrl-C included, so that a shell sees an
+// interrupted command. A stop comes back here after the shell's SIGCONT,
 // and the read loop enters raw mode again once the tool is in the
 // foreground; a handler never enters it.
 void on_signal(int signal_number) {
@@ -68,7 +73,6 @@ void on_signal(int signal_number) {
   if (g_raw) {
     set_settings(&g_saved_settings);
     g_raw = 0;
-    if (signal_number == SIGINT) _exit(1);
   }
   set_action(signal_number, SIG_DFL);
   sigset_t just_this;
@@ -82,14 +86,15 @@ void on_signal(int signal_number) {
 
 // Blocks the set, then takes over those of its signals that still have
 // their default action: a signal the tool was started with ignored stays
-// ignored.
+// ignored, and one that has a handler (a sanitizer's) keeps it.
 void install_handlers() {
-  sigemptyset(&g_handled_signals);
-  for (const int signal_number : kEndingSignals)
-    sigaddset(&g_handled_signals, signal_number);
+  sigfillset(&g_handled_signals);
+  for (const int signal_number : kHarmlessSignals)
+    sigdelset(&g_handled_signals, signal_number);
   sigprocmask(SIG_BLOCK, &g_handled_signals, &g_caller_mask);
   sigemptyset(&g_taken_over);
-  for (const int signal_number : kEndingSignals) {
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (sigismember(&g_handled_signals, signal_number) != 1) continue;
     struct sigaction& previous = g_previous_actions[signal_number];
     if (sigaction(signal_number, nullptr, &previous) != 0) continue;
     if (previous.sa_handler != SIG_DFL) continue;

@@ -17,9 +17,11 @@ constexpr int kNoKeyboard = -1;
 // foreground. A process group that no shell can bring back (an orphaned one)
 // has no keyboard.
 //
-// The settings are restored before it returns, and also when a signal ends
-// or stops the tool during the wait: Ctrl-C then ends it with exit status 1,
-// and after a stop and fg the wait goes on in raw mode.
+// The settings are restored before it returns, and also before any signal
+// whose default action ends or stops the tool takes that action during the
+// wait. The tool then ends by that signal, Ctrl-C included, as any program
+// does; after a stop and fg the wait goes on in raw mode. A signal the tool
+// was started with ignored stays ignored.
 int read_key();
 
 #endif  // PIXTOOLS_COMMON_TERMINAL_H_

@@ -1,6 +1,7 @@
 // keyboard_e2e_test.cc - the question before a file is replaced, answered by
 // typing at a real pseudo-terminal while the standard streams are redirected.
 #include <signal.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -63,9 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"\x1b[15~"},
                 std::string(1, '\0'),
                 false,
-                0},
-        // Ctrl-C ends the tool with status 1 and nothing replaced.
-        KeyCase{"CtrlC", {"\x03"}, "", false, 1}),
+                0}),
     [](const testing::TestParamInfo<KeyCase>& param) {
       return param.param.name;
     });
@@ -87,6 +86,22 @@ TEST(Keyboard, EscapeSequenceLeavesNothingBehind) {
              0);
   EXPECT_EQ(kOldText, read_file(dir.path("a.txt")));
   EXPECT_EQ(face_text(), read_file(dir.path("b.txt")));
+}
+
+// A signal the tool was started with ignored, as nohup leaves SIGHUP and a
+// shell without job control leaves SIGINT for a command run with &, stays
+// ignored at the question.
+TEST(Keyboard, IgnoredSignalStaysIgnored) {
+  for (const int signal_number : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    TempDir dir;
+    Invocation invocation = dump_over_an_old_text(dir);
+    invocation.ignored_signals = {signal_number};
+    const TerminalRun outcome =
+        run_at_terminal(invocation, {TerminalStep::send(signal_number, "y")});
+    expect_run(outcome.run, "", question("Output file", "face.txt") + "y", 0);
+    EXPECT_EQ(face_text(), read_file(dir.path("face.txt")));
+  }
 }
 
 // The answer comes from the keyboard even when standard input holds a yes.
@@ -168,7 +183,8 @@ void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 class SignalTest : public testing::TestWithParam<SignalCase> {};
 
 // A signal at the question ends the tool with the terminal as it was and
-// nothing replaced, for both tools.
+// nothing replaced, for both tools: by that same signal, so that a shell sees
+// an interrupted command (and a loop over files stops at Ctrl-C).
 TEST_P(SignalTest, RestoresTheTerminalAndReplacesNothing) {
   const SignalCase& c = GetParam();
   for (const bool pack : {false, true}) {
@@ -191,15 +207,22 @@ TEST_P(SignalTest, RestoresTheTerminalAndReplacesNothing) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     AtTheQuestion, SignalTest,
-    testing::Values(SignalCase{"Terminate", TerminalStep::send(SIGTERM),
-                               SIGTERM},
-                    SignalCase{"HangUp", TerminalStep::send(SIGHUP), SIGHUP},
-                    SignalCase{"QuitKey", "\x1c", SIGQUIT}),
+    testing::Values(
+        SignalCase{"CtrlC", "\x03", SIGINT},
+        SignalCase{"QuitKey", "\x1c", SIGQUIT},
+        SignalCase{"Terminate", TerminalStep::send(SIGTERM), SIGTERM},
+        SignalCase{"HangUp", TerminalStep::send(SIGHUP), SIGHUP},
+        SignalCase{"Alarm", TerminalStep::send(SIGALRM), SIGALRM},
+        SignalCase{"User1", TerminalStep::send(SIGUSR1), SIGUSR1},
+        SignalCase{"FirstRealTime", TerminalStep::send(SIGRTMIN), SIGRTMIN},
+        SignalCase{"LastRealTime", TerminalStep::send(SIGRTMAX), SIGRTMAX}),
     [](const testing::TestParamInfo<SignalCase>& param) {
       return param.param.name;
     });
+// clang-format on
 
 }  // namespace
 

@@ -271,10 +271,9 @@ TerminalRun run_at_terminal(const Invocation& invocation,
                            deadline, &error, &open)) {
       break;
     }
-    if (step.signal != 0) {
-      kill(child, step.signal);
-    } else if (write(master, step.keys.data(), step.keys.size()) !=
-               ssize_t(step.keys.size())) {
+    if (step.signal != 0) kill(child, step.signal);
+    if (write(master, step.keys.data(), step.keys.size()) !=
+        ssize_t(step.keys.size())) {
       break;
     }
     ++outcome.keys_sent;

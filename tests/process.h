@@ -65,8 +65,10 @@ struct TerminalStep {
   TerminalStep(const char* typed) : keys(typed) {}
   // cppcheck-suppress noExplicitConstructor
   TerminalStep(std::string typed) : keys(std::move(typed)) {}
-  static TerminalStep send(int signal_number) {
-    TerminalStep step("");
+  // A signal sent to the program, then `typed` (for a program that takes no
+  // notice of the signal).
+  static TerminalStep send(int signal_number, std::string typed = "") {
+    TerminalStep step(std::move(typed));
     step.signal = signal_number;
     return step;
   }
