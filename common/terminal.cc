@@ -150,11 +150,13 @@ bool in_background() {
 }
 
 // Keys arrive one at a time and unechoed; Enter arrives as the CR it sends.
-// Signals stay on, so Ctrl-C still interrupts.
+// Flow control is off, so that Ctrl-S and Ctrl-Q arrive as keys too rather
+// than stop and start the output. Signals stay on, so Ctrl-C still
+// interrupts.
 struct termios raw_settings(const struct termios& settings) {
   struct termios raw = settings;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
-  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;

@@ -10,6 +10,7 @@ constexpr int kNoKeyboard = -1;
 // and output are, without echo and without waiting for Enter. Yields the key's
 // character code (0 to 255); a key that sends a sequence of bytes (a cursor or
 // function key, a character of several bytes) is read whole and yields 0.
+// Ctrl-S and Ctrl-Q are keys like the others, not flow control.
 //
 // The terminal's settings change only while the tool is in the foreground:
 // started or continued in the background, it first stops as a background job

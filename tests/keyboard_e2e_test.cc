@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"N", {"n"}, "n", false, 0},
         KeyCase{"Enter", {"\r"}, "\r", false, 0},
         KeyCase{"Escape", {"\x1b"}, "\x1b", false, 0},
+        // Flow control is off: Ctrl-S neither stops the output nor is
+        // swallowed, and Ctrl-Q is not swallowed either.
+        KeyCase{"CtrlS", {"\x13"}, "\x13", false, 0},
+        KeyCase{"CtrlQ", {"\x11"}, "\x11", false, 0},
         // A key without a character code yields 0, which refuses.
         KeyCase{"CursorKey", {"\x1b[A"}, std::string(1, '\0'), false, 0},
         KeyCase{"FunctionKey", {"\x1bOP"}, std::string(1, '\0'), false, 0},
