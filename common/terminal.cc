@@ -120,8 +120,10 @@ void restore_and_remove_handlers() {
 // changes the terminal's settings does: a change to the settings the
 // terminal already has changes nothing, but from the background it stops
 // the process group with SIGTTOU until the shell's fg, even when the tool
-// was started with SIGTTOU ignored. The handler, unlike a restarted call,
-// has the settings read again after a stop. The other signals come in
+// was started with SIGTTOU ignored. SIGTTOU gets the handler rather than its
+// default action so that the call returns after the stop and the settings
+// are read afresh: a restarted call would set those read before the stop,
+// which the shell may have changed since. The other signals come in
 // meanwhile, so that kill %1 ends a waiting tool. False when the process
 // group is orphaned, so that no shell will bring it back, or the terminal
 // is gone.
