@@ -9,9 +9,20 @@ constexpr int kNoKeyboard = -1;
 // Waits for one keystroke at the controlling terminal, whatever standard input
 // and output are, without echo and without waiting for Enter. Yields the key's
 // character code (0 to 255); a key that sends a sequence of bytes (a cursor or
-// function key, a character of several bytes) is read whole and yields 0. The
-// terminal's settings are restored before it returns, and also when a signal
-// ends the tool during the wait: Ctrl-C then ends it with exit status 1.
+// function key, a character of several bytes) is read whole and yields 0.
+// Ctrl-S and Ctrl-Q are keys like the others, not flow control.
+//
+// The terminal's settings change only while the tool is in the foreground:
+// started or continued in the background, it first stops as a background job
+// that changes the terminal does, until the shell brings it to the
+// foreground. A process group that no shell can bring back (an orphaned one)
+// has no keyboard.
+//
+// The settings are restored before it returns, and also before any signal
+// whose default action ends or stops the tool takes that action during the
+// wait. The tool then ends by that signal, Ctrl-C included, as any program
+// does; after a stop and fg the wait goes on in raw mode. A signal the tool
+// was started with ignored stays ignored.
 int read_key();
 
 #endif  // PIXTOOLS_COMMON_TERMINAL_H_

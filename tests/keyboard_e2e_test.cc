@@ -1,6 +1,7 @@
 // keyboard_e2e_test.cc - the question before a file is replaced, answered by
 // typing at a real pseudo-terminal while the standard streams are redirected.
 #include <signal.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"N", {"n"}, "n", false, 0},
         KeyCase{"Enter", {"\r"}, "\r", false, 0},
         KeyCase{"Escape", {"\x1b"}, "\x1b", false, 0},
+        // Flow control is off: Ctrl-S neither stops the output nor is
+        // swallowed, and Ctrl-Q is not swallowed either.
+        KeyCase{"CtrlS", {"\x13"}, "\x13", false, 0},
+        KeyCase{"CtrlQ", {"\x11"}, "\x11", false, 0},
         // A key without a character code yields 0, which refuses.
         KeyCase{"CursorKey", {"\x1b[A"}, std::string(1, '\0'), false, 0},
         KeyCase{"FunctionKey", {"\x1bOP"}, std::string(1, '\0'), false, 0},
@@ -63,9 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"\x1b[15~"},
                 std::string(1, '\0'),
                 false,
-                0},
-        // Ctrl-C ends the tool with status 1 and nothing replaced.
-        KeyCase{"CtrlC", {"\x03"}, "", false, 1}),
+                0}),
     [](const testing::TestParamInfo<KeyCase>& param) {
       return param.param.name;
     });
@@ -87,6 +90,22 @@ TEST(Keyboard, EscapeSequenceLeavesNothingBehind) {
              0);
   EXPECT_EQ(kOldText, read_file(dir.path("a.txt")));
   EXPECT_EQ(face_text(), read_file(dir.path("b.txt")));
+}
+
+// A signal the tool was started with ignored, as nohup leaves SIGHUP and a
+// shell without job control leaves SIGINT for a command run with &, stays
+// ignored at the question.
+TEST(Keyboard, IgnoredSignalStaysIgnored) {
+  for (const int signal_number : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    TempDir dir;
+    Invocation invocation = dump_over_an_old_text(dir);
+    invocation.ignored_signals = {signal_number};
+    const TerminalRun outcome =
+        run_at_terminal(invocation, {TerminalStep::send(signal_number, "y")});
+    expect_run(outcome.run, "", question("Output file", "face.txt") + "y", 0);
+    EXPECT_EQ(face_text(), read_file(dir.path("face.txt")));
+  }
 }
 
 // The answer comes from the keyboard even when standard input holds a yes.
@@ -168,7 +187,8 @@ void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 class SignalTest : public testing::TestWithParam<SignalCase> {};
 
 // A signal at the question ends the tool with the terminal as it was and
-// nothing replaced, for both tools.
+// nothing replaced, for both tools: by that same signal, so that a shell sees
+// an interrupted command (and a loop over files stops at Ctrl-C).
 TEST_P(SignalTest, RestoresTheTerminalAndReplacesNothing) {
   const SignalCase& c = GetParam();
   for (const bool pack : {false, true}) {
@@ -191,31 +211,83 @@ TEST_P(SignalTest, RestoresTheTerminalAndReplacesNothing) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     AtTheQuestion, SignalTest,
-    testing::Values(SignalCase{"Terminate", TerminalStep::send(SIGTERM),
-                               SIGTERM},
-                    SignalCase{"HangUp", TerminalStep::send(SIGHUP), SIGHUP},
-                    SignalCase{"QuitKey", "\x1c", SIGQUIT}),
+    testing::Values(
+        SignalCase{"CtrlC", "\x03", SIGINT},
+        SignalCase{"QuitKey", "\x1c", SIGQUIT},
+        SignalCase{"Terminate", TerminalStep::send(SIGTERM), SIGTERM},
+        SignalCase{"HangUp", TerminalStep::send(SIGHUP), SIGHUP},
+        SignalCase{"Alarm", TerminalStep::send(SIGALRM), SIGALRM},
+        SignalCase{"User1", TerminalStep::send(SIGUSR1), SIGUSR1},
+        SignalCase{"FirstRealTime", TerminalStep::send(SIGRTMIN), SIGRTMIN},
+        SignalCase{"LastRealTime", TerminalStep::send(SIGRTMAX), SIGRTMAX}),
     [](const testing::TestParamInfo<SignalCase>& param) {
       return param.param.name;
     });
+// clang-format on
 
-// Ctrl-Z gives the terminal back while the tool is stopped; after fg the
-// question is answered as usual.
-TEST(Suspend, TerminalRestoredWhileStoppedAndRawAgainAfterFg) {
+}  // namespace
+
+namespace {
+
+struct JobCase {
+  std::string name;
+  JobScript script;
+  bool ignore_sigttou;  // in the tool's environment, as some shells leave it
+  int stops;            // how often the tool stops
+  bool replaced;
+  int signal;  // the signal that ends the tool; 0 when it exits with 0
+};
+
+void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
+
+class JobTest : public testing::TestWithParam<JobCase> {};
+
+// Under a job-control shell the tool changes the terminal's settings only
+// in the foreground: stopped at the question it gives them back, started in
+// the background it waits to be brought to the foreground before it asks,
+// and kill %1 ends it wherever it waits.
+TEST_P(JobTest, ChangesTheTerminalOnlyInTheForeground) {
+  const JobCase& c = GetParam();
   TempDir dir;
   Invocation invocation = dump_over_an_old_text(dir);
-  const SuspendRun outcome = suspend_at_question(invocation, "y");
-  ASSERT_TRUE(outcome.stopped);
-  EXPECT_TRUE(
-      same_terminal_settings(outcome.terminal.before, outcome.while_stopped));
-  EXPECT_TRUE(outcome.raw_after_resume);
-  expect_run(outcome.terminal.run, "",
-             question("Output file", "face.txt") + "y", 0);
-  EXPECT_EQ(face_text(), read_file(dir.path("face.txt")));
+  if (c.ignore_sigttou) invocation.ignored_signals = {SIGTTOU};
+  const JobRun outcome = run_as_job(invocation, c.script);
+  EXPECT_EQ(c.stops, outcome.stops);
+  EXPECT_TRUE(outcome.settings_kept);
+  EXPECT_FALSE(outcome.terminal.run.timed_out);
+  EXPECT_EQ(c.signal, outcome.terminal.run.signal);
+  EXPECT_EQ(c.signal != 0 ? -1 : 0, outcome.terminal.run.exit_status);
+  EXPECT_EQ(question("Output file", "face.txt") + (c.replaced ? "y" : ""),
+            outcome.terminal.run.standard_error);
+  EXPECT_EQ(c.replaced ? face_text() : kOldText,
+            read_file(dir.path("face.txt")));
   EXPECT_TRUE(
       same_terminal_settings(outcome.terminal.before, outcome.terminal.after));
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    UnderAShell, JobTest,
+    testing::Values(
+        // Stopped at the question, then fg: it asks again in raw mode.
+        JobCase{"CtrlZThenFg", {false, "\x1a", "F", "y"}, false, 1, true, 0},
+        JobCase{"StopByTtinThenFg", {false, TerminalStep::send(SIGTTIN), "F", "y"}, false, 1, true, 0},
+        JobCase{"StopByTtouThenFg", {false, TerminalStep::send(SIGTTOU), "F", "y"}, false, 1, true, 0},
+        // Continued in the background, it stops again rather than take the
+        // terminal back into raw mode, SIGTTOU ignored or not.
+        JobCase{"CtrlZThenBgThenFg", {false, "\x1a", "BF", "y"}, false, 2, true, 0},
+        JobCase{"CtrlZThenBgThenFgTtouIgnored", {false, "\x1a", "BF", "y"}, true, 2, true, 0},
+        // Started in the background, it stops before it changes anything.
+        JobCase{"BackgroundThenKill", {true, "", "K", ""}, false, 1, false, SIGTERM},
+        JobCase{"BackgroundThenKillTtouIgnored", {true, "", "K", ""}, true, 1, false, SIGTERM},
+        JobCase{"BackgroundThenFg", {true, "", "F", "y"}, false, 1, true, 0},
+        JobCase{"BackgroundThenFgTtouIgnored", {true, "", "F", "y"}, true, 1, true, 0}),
+    [](const testing::TestParamInfo<JobCase>& param) {
+      return param.param.name;
+    });
+// clang-format on
 
 }  // namespace

@@ -84,6 +84,8 @@ std::string read_all(int fd) {
   }
   dup2(invocation.standard_error_fd >= 0 ? invocation.standard_error_fd : error,
        2);
+  for (const int signal_number : invocation.ignored_signals)
+    signal(signal_number, SIG_IGN);
   if (chdir(invocation.dir.c_str()) != 0) _exit(126);
   const struct rlimit no_core = {0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
@@ -274,10 +276,9 @@ TerminalRun run_at_terminal(const Invocation& invocation,
                            deadline, &error, &open)) {
       break;
     }
-    if (step.signal != 0) {
-      kill(child, step.signal);
-    } else if (write(master, step.keys.data(), step.keys.size()) !=
-               ssize_t(step.keys.size())) {
+    if (step.signal != 0) kill(child, step.signal);
+    if (write(master, step.keys.data(), step.keys.size()) !=
+        ssize_t(step.keys.size())) {
       break;
     }
     ++outcome.keys_sent;
@@ -297,22 +298,24 @@ TerminalRun run_at_terminal(const Invocation& invocation,
 
 namespace {
 
-// The shell side of suspend_at_question(): runs the program as a job of its
-// own process group in the foreground, reports to the test on `report` when
-// the job stops ('S') or ends ('E' and its wait status), and on 'F' from
-// `control` brings it back to the foreground and continues it.
-[[noreturn]] void job_control_shell(const Invocation& invocation, int input,
-                                    int output, int error, int report,
-                                    int control) {
+// The shell side of run_as_job(): runs the program as a job of its own
+// process group, in the foreground unless `background`, reports the job's
+// pid to the test on `report`, then each time the job stops ('S') or ends
+// ('E' and its wait status). At each stop it takes a command from `control`,
+// as JobScript::at_stops describes; at the end of `control` it kills the job.
+[[noreturn]] void job_control_shell(const Invocation& invocation,
+                                    bool background, int input, int output,
+                                    int error, int report, int control) {
   signal(SIGTTOU, SIG_IGN);  // a shell may hand the terminal around
   const pid_t job = fork();
   if (job == 0) {
     setpgid(0, 0);
-    tcsetpgrp(0, getpid());
+    if (!background) tcsetpgrp(0, getpid());
     signal(SIGTTOU, SIG_DFL);
     start_program(invocation, input, output, error);
   }
   setpgid(job, job);
+  if (write(report, &job, sizeof job) != ssize_t(sizeof job)) _exit(1);
   for (;;) {
     int status = 0;
     if (waitpid(job, &status, WUNTRACED) != job) _exit(1);
@@ -320,8 +323,12 @@ namespace {
       tcsetpgrp(0, getpgrp());
       if (write(report, "S", 1) != 1) _exit(1);
       char command = 0;
-      if (read(control, &command, 1) != 1 || command != 'F') _exit(1);
-      tcsetpgrp(0, job);
+      if (read(control, &command, 1) != 1) {
+        kill(-job, SIGKILL);
+        _exit(1);
+      }
+      if (command == 'F') tcsetpgrp(0, job);
+      if (command == 'K') kill(-job, SIGTERM);
       kill(-job, SIGCONT);
       continue;
     }
@@ -333,23 +340,106 @@ namespace {
   }
 }
 
-// Reads one byte of the shell's report, gathering standard error meanwhile.
-bool read_report(int report, int error_pipe, int master, long deadline,
-                 std::string* error, char* byte) {
-  bool open = true;
+// The test's end of a job-control shell.
+struct ShellLink {
+  int report = -1;
+  int control = -1;
+  int error_pipe = -1;
+  int master = -1;
+  long deadline = 0;
+  std::string error;  // standard error so far
+  bool error_open = true;
+};
+
+// Reads `size` bytes of the shell's report, gathering standard error
+// meanwhile. When `before` is given, the job is not in the foreground: the
+// terminal's settings are compared with it all the while, and a change ends
+// the wait with `*kept` false.
+bool read_report(ShellLink* link, void* bytes, size_t size,
+                 const struct termios* before, bool* kept) {
+  char* into = static_cast<char*>(bytes);
+  while (size > 0) {
+    if (before != nullptr) {
+      struct termios now;
+      if (tcgetattr(link->master, &now) != 0 ||
+          !same_terminal_settings(*before, now)) {
+        *kept = false;
+        return false;
+      }
+    }
+    if (now_ms() > link->deadline) return false;
+    struct pollfd waiting = {link->report, POLLIN, 0};
+    if (poll(&waiting, 1, 5) > 0) {
+      const ssize_t got = read(link->report, into, size);
+      if (got <= 0) return false;
+      into += got;
+      size -= size_t(got);
+    } else if (link->error_open) {
+      link->error_open =
+          gather(link->error_pipe, link->master, 0, &link->error);
+    }
+  }
+  return true;
+}
+
+// Waits until the job waits at its question in the foreground, then takes
+// `step`.
+bool step_at_question(ShellLink* link, pid_t job, const TerminalStep& step) {
+  if (!wait_for_question(link->error_pipe, link->master, 1, link->deadline,
+                         &link->error, &link->error_open)) {
+    return false;
+  }
+  if (step.signal != 0) kill(-job, step.signal);
+  return write(link->master, step.keys.data(), step.keys.size()) ==
+         ssize_t(step.keys.size());
+}
+
+// Follows `script` until the job ends, or until something else happens.
+// True when the job ended, its wait status in `status`.
+bool follow_script(ShellLink* link, pid_t job, const JobScript& script,
+                   JobRun* outcome, int* status) {
+  size_t next = 0;
+  bool in_foreground = !script.background;
+  if (in_foreground) {
+    if (script.at_stops.empty()) {
+      if (!step_at_question(link, job, script.answer)) return false;
+      outcome->terminal.keys_sent = 1;
+    } else if (!step_at_question(link, job, script.stop)) {
+      return false;
+    }
+  }
   for (;;) {
-    struct pollfd waiting = {report, POLLIN, 0};
-    if (poll(&waiting, 1, 5) > 0) return read(report, byte, 1) == 1;
-    if (now_ms() > deadline) return false;
-    if (open) open = gather(error_pipe, master, 0, error);
+    const struct termios* before =
+        in_foreground ? nullptr : &outcome->terminal.before;
+    char byte = 0;
+    if (!read_report(link, &byte, 1, before, &outcome->settings_kept))
+      return false;
+    if (byte == 'E')
+      return read_report(link, status, sizeof *status, nullptr, nullptr);
+    ++outcome->stops;
+    struct termios now;
+    if (tcgetattr(link->master, &now) != 0 ||
+        !same_terminal_settings(outcome->terminal.before, now)) {
+      outcome->settings_kept = false;
+    }
+    if (next == script.at_stops.size()) return false;  // an unexpected stop
+    const char command = script.at_stops[next++];
+    if (write(link->control, &command, 1) != 1) return false;
+    in_foreground = command == 'F';
+    if (!in_foreground) continue;
+    if (next < script.at_stops.size()) {
+      if (!step_at_question(link, job, script.stop)) return false;
+    } else {
+      if (!step_at_question(link, job, script.answer)) return false;
+      outcome->terminal.keys_sent = 1;
+    }
   }
 }
 
 }  // namespace
 
-SuspendRun suspend_at_question(const Invocation& invocation,
-                               const std::string& answer) {
-  SuspendRun outcome;
+JobRun run_as_job(const Invocation& invocation, const JobScript& script) {
+  JobRun outcome;
   TerminalRun& terminal = outcome.terminal;
   const int input = filled_pipe(invocation.standard_input);
   const int output = memfd_create("stdout", MFD_CLOEXEC);
@@ -358,56 +448,48 @@ SuspendRun suspend_at_question(const Invocation& invocation,
       pipe2(control, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "set-up: pipe";
   }
-  int master = -1;
-  const pid_t shell = fork_at_new_terminal(&master, &terminal.before);
+  ShellLink link;
+  const pid_t shell = fork_at_new_terminal(&link.master, &terminal.before);
   if (shell == 0) {
-    job_control_shell(invocation, input, output, error_pipe[1], report[1],
-                      control[0]);
+    // The shell must see the end of `control` when the test goes away.
+    close(control[1]);
+    close(report[0]);
+    close(error_pipe[0]);
+    job_control_shell(invocation, script.background, input, output,
+                      error_pipe[1], report[1], control[0]);
   }
   close(input);
   close(error_pipe[1]);
   close(report[1]);
   close(control[0]);
+  link.report = report[0];
+  link.control = control[1];
+  link.error_pipe = error_pipe[0];
+  link.deadline = now_ms() + kTimeoutMs;
 
-  const long deadline = now_ms() + kTimeoutMs;
-  std::string error;
-  bool open = true;
-  char byte = 0;
-  if (wait_for_question(error_pipe[0], master, 1, deadline, &error, &open) &&
-      write(master, "\x1a", 1) == 1 &&  // Ctrl-Z
-      read_report(report[0], error_pipe[0], master, deadline, &error, &byte) &&
-      byte == 'S') {
-    outcome.stopped = true;
-    tcgetattr(master, &outcome.while_stopped);
-    if (write(control[1], "F", 1) == 1) {
-      while (now_ms() < deadline && !in_raw_mode(master)) usleep(2000);
-      outcome.raw_after_resume = in_raw_mode(master);
-      if (write(master, answer.data(), answer.size()) ==
-          ssize_t(answer.size())) {
-        terminal.keys_sent = 1;
-      }
-    }
-  }
+  pid_t job = 0;
   int status = 0;
-  if (read_report(report[0], error_pipe[0], master, deadline, &error, &byte) &&
-      byte == 'E' &&
-      read(report[0], &status, sizeof status) == ssize_t(sizeof status)) {
+  if (!read_report(&link, &job, sizeof job, nullptr, nullptr)) {
+    ADD_FAILURE() << "set-up: the job-control shell did not start the job";
+  } else if (follow_script(&link, job, script, &outcome, &status)) {
     if (WIFEXITED(status)) terminal.run.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) terminal.run.signal = WTERMSIG(status);
   } else {
-    terminal.run.timed_out = true;
+    // Whatever kept the job from ending as the script says, it ends now.
+    terminal.run.timed_out = now_ms() > link.deadline;
+    kill(-job, SIGKILL);
   }
-  while (open && now_ms() < deadline)
-    open = gather(error_pipe[0], master, 50, &error);
+  close(link.control);
+  while (link.error_open && now_ms() < link.deadline)
+    link.error_open = gather(link.error_pipe, link.master, 50, &link.error);
   RunResult shell_result;
-  wait_for(shell, deadline, &shell_result);
-  tcgetattr(master, &terminal.after);
-  close(master);
-  close(error_pipe[0]);
-  close(report[0]);
-  close(control[1]);
+  wait_for(shell, link.deadline, &shell_result);
+  tcgetattr(link.master, &terminal.after);
+  close(link.master);
+  close(link.error_pipe);
+  close(link.report);
   terminal.run.standard_output = read_all(output);
-  terminal.run.standard_error = error;
+  terminal.run.standard_error = link.error;
   close(output);
   return outcome;
 }

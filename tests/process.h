@@ -21,11 +21,12 @@ struct Invocation {
   // being captured; when `close_standard_output`, it is closed (>&-).
   std::string standard_output_path;
   bool close_standard_output = false;
-  int standard_output_fd = -1;  // when set, standard output instead
-  int standard_error_fd = -1;   // when set, standard error instead
-  int max_open_files = 0;       // ulimit -n, when not 0
-  long max_file_bytes = 0;      // the file size limit (ulimit -f), when not 0
-  long max_stack_bytes = 0;     // the stack size limit (ulimit -s), when not 0
+  int standard_output_fd = -1;       // when set, standard output instead
+  int standard_error_fd = -1;        // when set, standard error instead
+  int max_open_files = 0;            // ulimit -n, when not 0
+  long max_file_bytes = 0;           // ulimit -f in bytes, when not 0
+  long max_stack_bytes = 0;          // ulimit -s in bytes, when not 0
+  std::vector<int> ignored_signals;  // ignored when the program starts
 };
 
 // `program` run in `dir` with `args`, everything else as by default.
@@ -67,8 +68,10 @@ struct TerminalStep {
   TerminalStep(const char* typed) : keys(typed) {}
   // cppcheck-suppress noExplicitConstructor
   TerminalStep(std::string typed) : keys(std::move(typed)) {}
-  static TerminalStep send(int signal_number) {
-    TerminalStep step("");
+  // A signal sent to the program, then `typed` (for a program that takes no
+  // notice of the signal).
+  static TerminalStep send(int signal_number, std::string typed = "") {
+    TerminalStep step(std::move(typed));
     step.signal = signal_number;
     return step;
   }
@@ -83,19 +86,35 @@ struct TerminalStep {
 TerminalRun run_at_terminal(const Invocation& invocation,
                             const std::vector<TerminalStep>& steps);
 
-struct SuspendRun {
-  TerminalRun terminal;
-  bool stopped = false;           // Ctrl-Z stopped the program
-  struct termios while_stopped;   // the settings while it was stopped
-  bool raw_after_resume = false;  // raw mode again after fg
+// What happens to a job of a small job-control shell at a pseudo-terminal.
+struct JobScript {
+  // Started in the background (as with &) rather than in the foreground.
+  bool background = false;
+  // Taken each time the program waits at its question in the foreground
+  // while `at_stops` has commands left: Ctrl-Z typed, or a stop signal sent
+  // to the foreground process group.
+  TerminalStep stop = "\x1a";
+  // What the shell does each time the job stops, in turn: 'F' brings it to
+  // the foreground and continues it (fg), 'B' continues it in the background
+  // (bg), 'K' sends SIGTERM, then SIGCONT (kill %1).
+  std::string at_stops;
+  // Typed when the program waits at its question in the foreground and no
+  // commands are left.
+  std::string answer;
+};
+
+struct JobRun {
+  TerminalRun terminal;  // keys_sent counts the answer only
+  int stops = 0;         // how often the job stopped
+  // The terminal's settings were those of `terminal.before` whenever they
+  // were looked at while the job was not in the foreground: while it ran in
+  // the background and each time it had stopped.
+  bool settings_kept = true;
 };
 
 // Runs the program as a job of a small job-control shell at a
-// pseudo-terminal: at the question, Ctrl-Z is typed; once the program has
-// stopped the shell brings it back to the foreground (as fg does) and, when
-// the program waits again, `answer` is typed.
-SuspendRun suspend_at_question(const Invocation& invocation,
-                               const std::string& answer);
+// pseudo-terminal, as `script` says.
+JobRun run_as_job(const Invocation& invocation, const JobScript& script);
 
 // True when the settings that a key read changes are the same in both.
 bool same_terminal_settings(const struct termios& a, const struct termios& b);
