@@ -2,7 +2,9 @@
 #include "common/file_attributes.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cstring>
 #include <string>
@@ -23,21 +25,37 @@ bool directory_part_exists(const char* name) {
          S_ISDIR(attributes.st_mode);
 }
 
-FileIdentity identity_of(const struct stat& status) {
-  return {true, static_cast<uint64_t>(status.st_dev),
-          static_cast<uint64_t>(status.st_ino)};
+// One look at a name, links followed or not. Its birth time, where the file
+// system keeps one, tells a new file from an old one whose inode number it
+// took over.
+bool look_at(const char* name, bool follow_links, struct statx* status) {
+  const int flags = follow_links ? 0 : AT_SYMLINK_NOFOLLOW;
+  return statx(AT_FDCWD, name, flags, STATX_BASIC_STATS | STATX_BTIME,
+               status) == 0;
+}
+
+FileIdentity identity_of(const struct statx& status) {
+  FileIdentity identity = {true,
+                           makedev(status.stx_dev_major, status.stx_dev_minor),
+                           status.stx_ino, 0};
+  if ((status.stx_mask & STATX_BTIME) != 0) {
+    identity.birth =
+        static_cast<uint64_t>(status.stx_btime.tv_sec) * 1000000000u +
+        status.stx_btime.tv_nsec + 1;
+  }
+  return identity;
 }
 
 // Fills in what the file a name leads to is.
-void describe_file(const struct stat& status, FileAttributes* attributes) {
+void describe_file(const struct statx& status, FileAttributes* attributes) {
   attributes->file_identity = identity_of(status);
-  attributes->kind = S_ISREG(status.st_mode)   ? FileKind::kRegular
-                     : S_ISDIR(status.st_mode) ? FileKind::kDirectory
-                                               : FileKind::kOther;
-  attributes->mode = status.st_mode & 07777;
-  attributes->links = static_cast<unsigned long>(status.st_nlink);
-  attributes->owner = status.st_uid;
-  attributes->group = status.st_gid;
+  attributes->kind = S_ISREG(status.stx_mode)   ? FileKind::kRegular
+                     : S_ISDIR(status.stx_mode) ? FileKind::kDirectory
+                                                : FileKind::kOther;
+  attributes->mode = status.stx_mode & 07777u;
+  attributes->links = status.stx_nlink;
+  attributes->owner = status.stx_uid;
+  attributes->group = status.stx_gid;
 }
 
 }  // namespace
@@ -47,8 +65,8 @@ FileAttributes query_attributes(const char* name, bool test_existence) {
   attributes.kind = FileKind::kNone;
   attributes.present = true;
   if (name[0] == '\0') return attributes;
-  struct stat status;
-  if (lstat(name, &status) != 0) {
+  struct statx status;
+  if (!look_at(name, false, &status)) {
     // The system gives ENOENT for a missing directory part too; only a
     // missing name in a directory that exists is "not found".
     attributes.present =
@@ -57,9 +75,10 @@ FileAttributes query_attributes(const char* name, bool test_existence) {
   }
   attributes.exists = true;
   attributes.name_identity = identity_of(status);
-  attributes.is_link = S_ISLNK(status.st_mode);
+  attributes.is_link = S_ISLNK(status.stx_mode);
   // A link is followed to what it leads to; a dangling one leads nowhere.
-  const bool leads_to_a_file = !attributes.is_link || stat(name, &status) == 0;
+  const bool leads_to_a_file =
+      !attributes.is_link || look_at(name, true, &status);
   if (leads_to_a_file) describe_file(status, &attributes);
   return attributes;
 }
@@ -69,13 +88,18 @@ bool file_is_present(const char* name) {
 }
 
 FileIdentity identify_open_file(int fd) {
-  struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return {false, 0, 0};
+  struct statx status;
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &status) !=
+          0 ||
+      !S_ISREG(status.stx_mode)) {
+    return {false, 0, 0, 0};
+  }
   return identity_of(status);
 }
 
 bool same_file(const FileIdentity& a, const FileIdentity& b) {
-  return a.known && b.known && a.device == b.device && a.inode == b.inode;
+  return a.known && b.known && a.device == b.device && a.inode == b.inode &&
+         (a.birth == 0 || b.birth == 0 || a.birth == b.birth);
 }
 
 bool same_target(const FileAttributes& before, const FileAttributes& now) {

@@ -12,6 +12,9 @@ struct FileIdentity {
   bool known;  // false when there is no file to identify
   uint64_t device;
   uint64_t inode;
+  // When the file was made, where the file system keeps it (0 where not),
+  // so that a new file that took over an old one's inode number is another.
+  uint64_t birth;
 };
 
 // The kinds of file an output name may stand for.

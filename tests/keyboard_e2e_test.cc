@@ -2,6 +2,7 @@
 // typing at a real pseudo-terminal while the standard streams are redirected.
 #include <signal.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -105,6 +106,39 @@ TEST(Keyboard, IgnoredSignalStaysIgnored) {
         run_at_terminal(invocation, {TerminalStep::send(signal_number, "y")});
     expect_run(outcome.run, "", question("Output file", "face.txt") + "y", 0);
     EXPECT_EQ(face_text(), read_file(dir.path("face.txt")));
+  }
+}
+
+// The answer holds for the file that stood under the name when it was
+// asked: a name swapped for a symbolic link while the question waits is not
+// written through, nor is a file that took the place of the old one.
+TEST(Keyboard, NameChangedWhileTheQuestionWaitsIsNotWritten) {
+  for (const bool to_link : {true, false}) {
+    SCOPED_TRACE(to_link ? "swapped for a link" : "swapped for a new file");
+    TempDir dir;
+    Invocation invocation = dump_over_an_old_text(dir);
+    write_file(dir.path("elsewhere.txt"), "precious");
+    const std::string text = dir.path("face.txt");
+    const auto swap = [&] {
+      unlink(text.c_str());
+      if (to_link) {
+        if (symlink("elsewhere.txt", text.c_str()) != 0)
+          ADD_FAILURE() << "set-up: symlink";
+      } else {
+        write_file(text, "new");
+      }
+    };
+    const TerminalRun outcome =
+        run_at_terminal(invocation, {TerminalStep::after(swap, "y")});
+    expect_run(outcome.run, "",
+               question("Output file", "face.txt") + "y" +
+                   error_line("cannot open text file:", "face.txt"),
+               1);
+    expect_directory(
+        dir.root, {{"face.icn", face_icon()},
+                   {"elsewhere.txt", "precious"},
+                   to_link ? Files::value_type{"face.txt -> elsewhere.txt", ""}
+                           : Files::value_type{"face.txt", "new"}});
   }
 }
 

@@ -276,6 +276,7 @@ TerminalRun run_at_terminal(const Invocation& invocation,
                            deadline, &error, &open)) {
       break;
     }
+    if (step.action) step.action();
     if (step.signal != 0) kill(child, step.signal);
     if (write(master, step.keys.data(), step.keys.size()) !=
         ssize_t(step.keys.size())) {

@@ -5,6 +5,7 @@
 
 #include <termios.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,7 +62,7 @@ struct TerminalRun {
 };
 
 // What is done at the terminal when the program waits at a question: keys
-// typed, or a signal sent to the program.
+// typed, a signal sent to the program, or something done beside it.
 struct TerminalStep {
   // Not explicit, so that a list of keys reads as a list of steps.
   // cppcheck-suppress noExplicitConstructor
@@ -75,8 +76,16 @@ struct TerminalStep {
     step.signal = signal_number;
     return step;
   }
+  // Something done beside the terminal while the question waits (say, a
+  // file swapped for another), then `typed`.
+  static TerminalStep after(std::function<void()> action, std::string typed) {
+    TerminalStep step(std::move(typed));
+    step.action = std::move(action);
+    return step;
+  }
   std::string keys;
   int signal = 0;
+  std::function<void()> action;
 };
 
 // Runs the program with a pseudo-terminal as its controlling terminal while
