@@ -14,6 +14,19 @@
 
 namespace {
 
+// Every test here runs at a pseudo-terminal. Where none can be had, as in
+// some build chroots, the tests are skipped rather than failed.
+template <typename Base = testing::Test>
+class AtATerminal : public Base {
+ protected:
+  void SetUp() override {
+    const std::string refusal = pseudo_terminal_refusal();
+    if (!refusal.empty()) GTEST_SKIP() << refusal;
+  }
+};
+using Keyboard = AtATerminal<>;
+using PixpackKeyboard = AtATerminal<>;
+
 const char kOldText[] = "old\r\n";
 
 // pixdump face.icn in `dir`, where face.txt already holds an old text.
@@ -35,7 +48,7 @@ struct KeyCase {
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
-class AnswerTest : public testing::TestWithParam<KeyCase> {};
+class AnswerTest : public AtATerminal<testing::TestWithParam<KeyCase>> {};
 
 TEST_P(AnswerTest, ReplacesOnlyOnYes) {
   const KeyCase& c = GetParam();
@@ -76,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A cursor key is read whole: none of its bytes is left to answer the next
 // question.
-TEST(Keyboard, EscapeSequenceLeavesNothingBehind) {
+TEST_F(Keyboard, EscapeSequenceLeavesNothingBehind) {
   TempDir dir;
   for (const char* name : {"a", "b"}) {
     write_file(dir.path(std::string(name) + ".icn"), face_icon());
@@ -96,7 +109,7 @@ TEST(Keyboard, EscapeSequenceLeavesNothingBehind) {
 // A signal the tool was started with ignored, as nohup leaves SIGHUP and a
 // shell without job control leaves SIGINT for a command run with &, stays
 // ignored at the question.
-TEST(Keyboard, IgnoredSignalStaysIgnored) {
+TEST_F(Keyboard, IgnoredSignalStaysIgnored) {
   for (const int signal_number : {SIGHUP, SIGINT}) {
     SCOPED_TRACE(strsignal(signal_number));
     TempDir dir;
@@ -112,7 +125,7 @@ TEST(Keyboard, IgnoredSignalStaysIgnored) {
 // The answer holds for the file that stood under the name when it was
 // asked: a name swapped for a symbolic link while the question waits is not
 // written through, nor is a file that took the place of the old one.
-TEST(Keyboard, NameChangedWhileTheQuestionWaitsIsNotWritten) {
+TEST_F(Keyboard, NameChangedWhileTheQuestionWaitsIsNotWritten) {
   for (const bool to_link : {true, false}) {
     SCOPED_TRACE(to_link ? "swapped for a link" : "swapped for a new file");
     TempDir dir;
@@ -143,7 +156,7 @@ TEST(Keyboard, NameChangedWhileTheQuestionWaitsIsNotWritten) {
 }
 
 // The answer comes from the keyboard even when standard input holds a yes.
-TEST(Keyboard, AnswerIgnoresStandardInput) {
+TEST_F(Keyboard, AnswerIgnoresStandardInput) {
   TempDir dir;
   Invocation invocation = dump_over_an_old_text(dir);
   invocation.standard_input = "yyyy\n";
@@ -154,7 +167,7 @@ TEST(Keyboard, AnswerIgnoresStandardInput) {
 
 // A name in a missing directory counts as present; after a yes, opening it
 // fails and is reported.
-TEST(Keyboard, YesForAMissingDirectoryThenCannotOpen) {
+TEST_F(Keyboard, YesForAMissingDirectoryThenCannotOpen) {
   TempDir dir;
   write_file(dir.path("face.icn"), face_icon());
   Invocation invocation = invocation_for(PIXDUMP_PROGRAM, dir.root,
@@ -172,7 +185,7 @@ namespace {
 
 // The text arrives on standard input while the answer comes from the
 // keyboard: the text begins with the opposite answer.
-TEST(PixpackKeyboard, TextOnStandardInputAnswerAtTheTerminal) {
+TEST_F(PixpackKeyboard, TextOnStandardInputAnswerAtTheTerminal) {
   for (const char key : {'y', 'n'}) {
     TempDir dir;
     write_file(dir.path("pxp.icn"), "old");
@@ -188,7 +201,7 @@ TEST(PixpackKeyboard, TextOnStandardInputAnswerAtTheTerminal) {
 }
 
 // A refusal in header mode leaves every later picture of the text unconverted.
-TEST(PixpackKeyboard, RefusalEndsTheHeaderedText) {
+TEST_F(PixpackKeyboard, RefusalEndsTheHeaderedText) {
   TempDir dir;
   const std::string all = "ICON=a.icn\r\n" + face_text() + "ICON=b.icn\r\n" +
                           face_text() + "ICON=c.icn\r\n" + face_text();
@@ -218,7 +231,7 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
-class SignalTest : public testing::TestWithParam<SignalCase> {};
+class SignalTest : public AtATerminal<testing::TestWithParam<SignalCase>> {};
 
 // A signal at the question ends the tool with the terminal as it was and
 // nothing replaced, for both tools: by that same signal, so that a shell sees
@@ -277,7 +290,7 @@ struct JobCase {
 
 void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
 
-class JobTest : public testing::TestWithParam<JobCase> {};
+class JobTest : public AtATerminal<testing::TestWithParam<JobCase>> {};
 
 // Under a job-control shell the tool changes the terminal's settings only
 // in the foreground: stopped at the question it gives them back, started in

@@ -13,6 +13,7 @@
 #include <utmp.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "gtest/gtest.h"
@@ -493,6 +494,16 @@ JobRun run_as_job(const Invocation& invocation, const JobScript& script) {
   terminal.run.standard_error = link.error;
   close(output);
   return outcome;
+}
+
+std::string pseudo_terminal_refusal() {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    return std::string("no pseudo-terminal: ") + strerror(errno);
+  }
+  close(master);
+  close(slave);
+  return "";
 }
 
 bool same_terminal_settings(const struct termios& a, const struct termios& b) {

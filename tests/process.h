@@ -125,6 +125,10 @@ struct JobRun {
 // pseudo-terminal, as `script` says.
 JobRun run_as_job(const Invocation& invocation, const JobScript& script);
 
+// Why no pseudo-terminal can be opened here (a build chroot without
+// /dev/pts, say); empty when one can.
+std::string pseudo_terminal_refusal();
+
 // True when the settings that a key read changes are the same in both.
 bool same_terminal_settings(const struct termios& a, const struct termios& b);
 

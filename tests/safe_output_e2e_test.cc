@@ -219,7 +219,11 @@ TEST(SafeOutput, FailedReadInTheMiddleOfATextIsAnError) {
 // strace makes the tool's first look at the name find nothing, as if the
 // file had appeared just after it.
 TEST(SafeOutput, AFileThatAppearsAfterTheExistenceTestGetsTheQuestion) {
-  if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+  // strace may be missing, or not allowed to trace (as in some build
+  // environments).
+  if (system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace cannot trace here";
+  }
   for (const bool pack : {false, true}) {
     SCOPED_TRACE(pack ? "pixpack" : "pixdump");
     TempDir dir;
@@ -262,6 +266,9 @@ TEST(SafeOutput, ControlBytesOfNamesAtATerminal) {
   const std::string asked = "ICON=" + title + "x\r\n" + face_text();
   const std::string failing = "ICON=" + title + "nodir/y\r\n" + face_text();
   const std::string shown = "?]0;owned?";
+  if (!pseudo_terminal_refusal().empty()) {
+    GTEST_SKIP() << pseudo_terminal_refusal();
+  }
   for (const bool at_terminal : {true, false}) {
     SCOPED_TRACE(at_terminal ? "at a terminal" : "to a pipe");
     TempDir dir;
