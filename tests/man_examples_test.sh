@@ -1,0 +1,72 @@
+#!/bin/sh
+# man_examples_test.sh - the EXAMPLES of the manual pages, as written there:
+# the commands of pixdump(1) and then of pixpack(1) run in turn in a
+# directory holding the gallery's icons, each without an error or a
+# question, and do what the pages say; the rows icn(5) shows are the face
+# icon's.
+#   man_examples_test.sh PIXDUMP PIXPACK SOURCE_DIR
+set -eu
+pixdump=$1 pixpack=$2 source_dir=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin" "$work/run"
+ln -s "$pixdump" "$work/bin/pixdump"
+ln -s "$pixpack" "$work/bin/pixpack"
+PATH="$work/bin:$PATH"
+export PATH
+gallery="$source_dir/examples"
+
+# The lines between .EX and .EE in a page's EXAMPLES section, roff escapes
+# undone, one example to a line.
+examples() {
+  sed -n '/^\.SH EXAMPLES/,/^\.SH /p' "$1" |
+    sed -n '/^\.EX/,/^\.EE/{/^\.E[XE]/d;p}' | sed 's/\\-/-/g; s/\\&//g'
+}
+
+failed=0
+check() { "$@" || { echo "FAIL: $*"; failed=1; }; }
+# Runs one example; it must exit 0 and write nothing to standard error.
+run() {
+  status=0
+  (cd "$work/run" && sh -c "$1" </dev/null >"$work/out" 2>"$work/err") || status=$?
+  if [ $status -ne 0 ] || [ -s "$work/err" ]; then
+    echo "FAIL: \"$1\" exits $status with:"
+    cat "$work/err"
+    failed=1
+  fi
+}
+# The gallery's picture of NAME drawn with ON and OFF.
+drawn() { tr 10 "$2$3" <"$gallery/$1.txt"; }
+
+cp "$gallery"/*.icn "$work/run"
+examples "$source_dir/man/pixdump.1" >"$work/pixdump.examples"
+[ "$(wc -l <"$work/pixdump.examples")" -eq 2 ] || { echo "pixdump(1): not 2 examples"; exit 1; }
+# Draw an icon on the terminal; then put every icon into one headed text.
+run "$(sed -n 1p "$work/pixdump.examples")"
+drawn face '#' . >"$work/face.expected"
+check cmp -s "$work/face.expected" "$work/out"
+run "$(sed -n 2p "$work/pixdump.examples")"
+check [ "$(tr -d '\r' <"$work/run/all.txt" | grep -c '^ICON=[a-z]*\.icn$')" -eq 4 ]
+
+# Pack an edited face drawn with #, and every icon of the headed text, into
+# icon files that are gone: each comes back byte for byte.
+drawn face '#' . >"$work/run/face.txt"
+rm "$work/run"/*.icn
+examples "$source_dir/man/pixpack.1" >"$work/pixpack.examples"
+[ "$(wc -l <"$work/pixpack.examples")" -eq 2 ] || { echo "pixpack(1): not 2 examples"; exit 1; }
+run "$(sed -n 1p "$work/pixpack.examples")"
+check cmp -s "$gallery/face.icn" "$work/run/face.icn"
+rm "$work/run/face.icn"
+run "$(sed -n 2p "$work/pixpack.examples")"
+for icon in "$gallery"/*.icn; do
+  check cmp -s "$icon" "$work/run/$(basename "$icon")"
+done
+
+# icn(5) shows the header line and the first rows of the face, drawn with #.
+examples "$source_dir/man/icn.5" >"$work/icn.shown"
+(cd "$gallery" && pixdump -s -h -n# -f. face.icn) | tr -d '\r' |
+  head -n "$(wc -l <"$work/icn.shown")" >"$work/icn.drawn"
+check cmp -s "$work/icn.shown" "$work/icn.drawn"
+
+[ $failed -eq 0 ] || exit 1
+echo "man examples: every example of pixdump(1), pixpack(1) and icn(5) holds"
