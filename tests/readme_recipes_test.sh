@@ -1,0 +1,81 @@
+#!/bin/sh
+# readme_recipes_test.sh - every recipe of the README run as it is written:
+# each `sh` block, in a fresh directory with the built tools first on PATH,
+# once with no terminal at all and once at a pseudo-terminal. Each must
+# succeed, command by command, and neither ask a question (which would stop
+# it at a terminal) nor report an error. The picture the README opens with
+# must be what its command draws.
+#
+# The blocks under "Quick start" and "Install" build and install the project
+# from its clone, and are not run here: .ci/run runs the quick start's
+# commands, and .ci/packaging the Debian package's.
+#   readme_recipes_test.sh PIXDUMP PIXPACK SOURCE_DIR
+set -eu
+pixdump=$1 pixpack=$2 source_dir=$3
+command -v pnmtopng >/dev/null || { echo "netpbm is not installed"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin" "$work/blocks"
+ln -s "$pixdump" "$work/bin/pixdump"
+ln -s "$pixpack" "$work/bin/pixpack"
+PATH="$work/bin:$PATH"
+export PATH
+
+# The sh blocks, one file each, numbered with their first line in the README.
+awk -v out="$work/blocks" '
+  /^## / { section = substr($0, 4) }
+  /^```/ && inside { inside = 0; close(file); next }
+  /^```sh$/ && section != "Quick start" && section != "Install" {
+    inside = 1; file = sprintf("%s/%03d.sh", out, NR + 1); next
+  }
+  inside { print > file }
+' "$source_dir/README.md"
+count=$(ls "$work/blocks" | wc -l)
+[ "$count" -gt 0 ] || { echo "no recipe found in the README"; exit 1; }
+
+failed=0
+fail() { echo "FAIL: README line $1 $2:"; cat "$3"; echo; failed=1; }
+for block in "$work/blocks"/*.sh; do
+  line=$(basename "$block" .sh | sed 's/^0*//')
+  for where in "without a terminal" "at a terminal"; do
+    dir="$work/run"
+    rm -rf "$dir" && mkdir "$dir"
+    log="$work/log"
+    status=0
+    if [ "$where" = "at a terminal" ]; then
+      # script gives the recipe a pseudo-terminal of its own; at the end of
+      # its standard input it types Ctrl-D, which a question takes for no.
+      (cd "$dir" && timeout 60 script -qec "bash -e -o pipefail $block" /dev/null \
+        </dev/null >"$log" 2>&1) || status=$?
+    else
+      (cd "$dir" && timeout 60 setsid -w bash -e -o pipefail "$block" \
+        </dev/null >"$log" 2>&1) || status=$?
+    fi
+    if [ $status -ne 0 ]; then
+      fail "$line" "$where, status $status" "$log"
+    elif grep -q 'Overwrite?' "$log"; then
+      fail "$line" "$where, asks a question" "$log"
+    elif grep -q 'error : ' "$log"; then
+      fail "$line" "$where, reports an error" "$log"
+    fi
+  done
+done
+
+# The opening picture: the block whose first line is "$ command".
+awk '
+  /^```$/ && !inside { inside = 1; first = 1; next }
+  /^```$/ && inside { exit }
+  inside && first && /^\$ / { command = substr($0, 3); first = 0; next }
+  inside && command != "" { print > "/dev/stderr" }
+  inside { first = 0 }
+  END { print command }
+' "$source_dir/README.md" 2>"$work/shown" >"$work/command"
+(cd "$source_dir" && sh -c "$(cat "$work/command")") | tr -d '\r' >"$work/drawn"
+if ! cmp -s "$work/shown" "$work/drawn"; then
+  echo "FAIL: the README's opening picture is not what $(cat "$work/command") draws"
+  diff "$work/shown" "$work/drawn" || true
+  failed=1
+fi
+
+[ $failed -eq 0 ] || exit 1
+echo "readme recipes: all $count ran clean, with and without a terminal"
