@@ -228,8 +228,11 @@ TEST(SafeOutput, AFileThatAppearsAfterTheExistenceTestGetsTheQuestion) {
     const std::string output = pack ? "face.icn" : "face.txt";
     Invocation invocation = invocation_for(
         "/usr/bin/env", dir.root,
-        {"strace", "-f", "-o", "/dev/null", "-P", dir.path(output), "-e",
-         "trace=newfstatat", "-e", "inject=newfstatat:error=ENOENT:when=1",
+        // LeakSanitizer cannot run under a tracer; the sanitizer build
+        // checks leaks everywhere else.
+        {"ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-o", "/dev/null", "-P",
+         dir.path(output), "-e", "trace=newfstatat", "-e",
+         "inject=newfstatat:error=ENOENT:when=1",
          pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM,
          pack ? "face.txt" : "face.icn"});
     const RunResult run = run_program(invocation);
