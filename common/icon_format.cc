@@ -104,10 +104,15 @@ PackedRow pack_row(const char* line, char on_char) {
   return packed;
 }
 
-IconReadResult read_icon_record(int fd, IconRecord* icon) {
-  // One byte more than a record, so that a longer file shows as one.
+IconReadResult read_icon_record(int fd, long known_length, IconRecord* icon) {
+  if (known_length >= 0 && known_length != static_cast<long>(kIconBytes)) {
+    return IconReadResult::kIllegal;
+  }
+  // One byte more than a record, so that a longer file shows as one; a file
+  // whose length is known to be a record's is read in one piece.
   unsigned char buffer[kIconBytes + 1];
-  const long length = read_up_to(fd, buffer, sizeof buffer);
+  const size_t wanted = known_length >= 0 ? kIconBytes : kIconBytes + 1;
+  const long length = read_up_to(fd, buffer, wanted);
   if (length < 0) return IconReadResult::kReadFailed;
   if (length != static_cast<long>(kIconBytes)) return IconReadResult::kIllegal;
   memcpy(icon->bytes, buffer, kIconBytes);

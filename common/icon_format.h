@@ -68,9 +68,11 @@ enum class IconReadResult {
   kReadFailed  // the file could not be read (a directory, an I/O error)
 };
 
-// Reads the whole icon file open on `fd` into `icon` and checks it. The length
-// is found by reading (at most 201 bytes), so pipes and devices are measured
-// as surely as regular files. Does not close `fd`.
-IconReadResult read_icon_record(int fd, IconRecord* icon);
+// Reads the whole icon file open on `fd` into `icon` and checks it.
+// `known_length` is the length of a regular file as the file system gives it,
+// or -1 where there is none: then the length is found by reading (at most 201
+// bytes), so pipes and devices are measured as surely as regular files. Does
+// not close `fd`.
+IconReadResult read_icon_record(int fd, long known_length, IconRecord* icon);
 
 #endif  // PIXTOOLS_COMMON_ICON_FORMAT_H_

@@ -123,7 +123,7 @@ PackResult convert_text_source(const char* text_name,
     close_file(fd);
     return kPackCannotOpenText;
   }
-  const FileIdentity source = identify_open_file(fd);
+  const FileIdentity source = describe_open_file(fd).identity;
 
   std::string icon_name = options.output_name;
   SourceFailure failure;
