@@ -6,9 +6,6 @@
 
 #include "common/file_io.h"
 
-const unsigned char kIconHeader[kHeaderBytes] = {0x01, 0x00, 0x01, 0x00,
-                                                 0x2C, 0x00, 0x20, 0x00};
-
 const unsigned char* icon_row(const IconRecord& icon, int row) {
   return icon.bytes + kHeaderBytes + static_cast<size_t>(row) * kRowBytes;
 }

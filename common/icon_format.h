@@ -19,7 +19,8 @@ constexpr size_t kIconBytes = kHeaderBytes + kRowCount * kRowBytes;
 static_assert(kIconBytes == 200, "an icon file is 200 bytes");
 
 // The header every icon file begins with: 1, 1, 44 pixels across, 32 rows.
-extern const unsigned char kIconHeader[kHeaderBytes];
+inline constexpr unsigned char kIconHeader[kHeaderBytes] = {
+    0x01, 0x00, 0x01, 0x00, 0x2C, 0x00, 0x20, 0x00};
 
 // A text picture's optional header line begins with these five characters,
 // followed directly by the icon's name.

@@ -1,6 +1,7 @@
 // convert_icon_file.cc - one icon file into one text picture.
 #include "pixdump/convert_icon_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/file_attributes.h"
@@ -32,33 +33,69 @@ DumpResult load_icon_file(const char* icon_name, IconRecord* icon,
   return kDumpCannotOpenIcon;
 }
 
-// Puts the whole text picture into `text` as it goes out, CR LF line ends
-// included, so that it is written in one piece. Rows whose characters need
-// no translation are copied whole: most conversions are this copy.
-void make_picture_text(const char* icon_name, const IconRecord& icon,
-                       const DumpOptions& options, std::string* text) {
-  text->clear();
+constexpr size_t kRowLineBytes = kRowPixels + 2;  // the row and its CR LF
+constexpr size_t kRowsBytes = kRowCount * kRowLineBytes;
+
+// A text picture as it goes out, CR LF line ends included, so that it is
+// written in one piece.
+struct PictureText {
+  const char* data;
+  size_t size;
+};
+
+// The picture translated as a text stream writes it: for a newline among
+// the characters or in the name, where every byte must be looked at.
+PictureText translated_picture(const char* icon_name, const IconRecord& icon,
+                               const DumpOptions& options) {
+  static std::string text;
+  text.clear();
   if (options.headers) {
-    *text += kHeaderPrefix;
-    text_append(text, icon_name, strlen(icon_name));
-    *text += "\r\n";
+    text += kHeaderPrefix;
+    text_append(&text, icon_name, strlen(icon_name));
+    text += "\r\n";
   }
-  const bool plain_rows = options.on_char != '\n' && options.off_char != '\n';
-  const size_t rows_at = text->size();
-  if (plain_rows) text->resize(rows_at + kRowCount * (kRowPixels + 2));
   for (int row = 0; row < kRowCount; ++row) {
     const RowText row_text =
         render_row(icon_row(icon, row), options.on_char, options.off_char);
-    if (plain_rows) {
-      char* line =
-          &(*text)[rows_at + static_cast<size_t>(row) * (kRowPixels + 2)];
-      memcpy(line, row_text.chars, kRowPixels);
-      memcpy(line + kRowPixels, "\r\n", 2);
-    } else {
-      text_append(text, row_text.chars, kRowPixels);
-      *text += "\r\n";
-    }
+    text_append(&text, row_text.chars, kRowPixels);
+    text += "\r\n";
   }
+  return {text.data(), text.size()};
+}
+
+// Ends a line at `at` as a text stream writes a newline: CR LF.
+char* put_line_end(char* at) {
+  at[0] = '\r';
+  at[1] = '\n';
+  return at + 2;
+}
+
+// The picture of one conversion. Most need no translation: their rows are
+// copied whole into a fixed buffer, which keeps a conversion free of heap
+// allocations and within its instruction count in the benchmark.
+PictureText make_picture_text(const char* icon_name, const IconRecord& icon,
+                              const DumpOptions& options) {
+  static char fixed[4096];
+  const size_t name_length = options.headers ? strlen(icon_name) : 0;
+  const size_t header_bytes =
+      options.headers ? kHeaderPrefixLength + name_length + 2 : 0;
+  const bool needs_translation =
+      options.on_char == '\n' || options.off_char == '\n' ||
+      (options.headers && strchr(icon_name, '\n') != nullptr);
+  if (needs_translation || header_bytes + kRowsBytes > sizeof fixed) {
+    return translated_picture(icon_name, icon, options);
+  }
+  char* at = fixed;
+  if (options.headers) {
+    at = std::copy_n(kHeaderPrefix, kHeaderPrefixLength, at);
+    at = put_line_end(std::copy_n(icon_name, name_length, at));
+  }
+  for (int row = 0; row < kRowCount; ++row) {
+    const RowText row_text =
+        render_row(icon_row(icon, row), options.on_char, options.off_char);
+    at = put_line_end(std::copy_n(row_text.chars, kRowPixels, at));
+  }
+  return {fixed, header_bytes + kRowsBytes};
 }
 
 }  // namespace
@@ -83,17 +120,14 @@ DumpResult convert_icon_file(const char* icon_name,
   const DumpResult loaded = load_icon_file(icon_name, &icon, &input);
   if (loaded != kDumpDone) return loaded;
 
-  // Kept from one conversion to the next, so that a batch allocates once.
-  static std::string text;
-  make_picture_text(icon_name, icon, options, &text);
+  const PictureText text = make_picture_text(icon_name, icon, options);
   if (options.to_standard_output) {
-    return write_all(kStandardOutput, text.data(), text.size())
+    return write_all(kStandardOutput, text.data, text.size)
                ? kDumpDone
                : kDumpCannotWriteText;
   }
   switch (write_output_file("Output file", options.output_name,
-                            options.overwrite, input, text.data(),
-                            text.size())) {
+                            options.overwrite, input, text.data, text.size)) {
     case OutputResult::kWritten:
     case OutputResult::kRefused:
       break;
