@@ -58,9 +58,10 @@ RunResult run_traced(const std::vector<std::string>& strace_args,
                      const std::string& standard_input) {
   std::vector<std::string> all = strace_args;
   all.push_back("--");
-  all.push_back(program);
+  for (const std::string& word : tool_command(program)) all.push_back(word);
   all.insert(all.end(), args.begin(), args.end());
   Invocation invocation = invocation_for(strace_program(), dir, all);
+  invocation.host_program = true;
   invocation.standard_input = standard_input;
   return run_program(invocation);
 }
@@ -253,6 +254,10 @@ class FaultInjectionTest : public testing::TestWithParam<SweepCase> {};
 // N, one run each.
 TEST_P(FaultInjectionTest, EveryFailureShowsAndNoFileIsLost) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer runtime's own calls";
+  // Under an emulator strace sees the emulator's calls: its loading of the
+  // tool and of the C library would fail in turn, not only the tool's.
+  if (tools_run_under_emulator())
+    GTEST_SKIP() << "strace would fail the emulator's own file calls too";
   if (strace_program().empty()) GTEST_SKIP() << "strace is not installed";
   if (!tracing_refusal().empty()) GTEST_SKIP() << tracing_refusal();
   const SweepCase& c = GetParam();

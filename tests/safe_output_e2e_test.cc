@@ -226,12 +226,19 @@ TEST(SafeOutput, AFileThatAppearsAfterTheExistenceTestGetsTheQuestion) {
     write_file(dir.path("face.icn"), pack ? "old" : face_icon());
     write_file(dir.path("face.txt"), pack ? face_text() : "old");
     const std::string output = pack ? "face.icn" : "face.txt";
-    Invocation invocation = invocation_for(
-        "/usr/bin/env", dir.root,
-        {"strace", "-f", "-o", "/dev/null", "-P", dir.path(output), "-e",
-         "trace=newfstatat", "-e", "inject=newfstatat:error=ENOENT:when=1",
-         pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM,
-         pack ? "face.txt" : "face.icn"});
+    std::vector<std::string> args = {
+        "strace", "-f",
+        "-o",     "/dev/null",
+        "-P",     dir.path(output),
+        "-e",     "trace=newfstatat",
+        "-e",     "inject=newfstatat:error=ENOENT:when=1"};
+    for (const std::string& word :
+         tool_command(pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM)) {
+      args.push_back(word);
+    }
+    args.push_back(pack ? "face.txt" : "face.icn");
+    Invocation invocation = invocation_for("/usr/bin/env", dir.root, args);
+    invocation.host_program = true;
     const RunResult run = run_program(invocation);
     expect_run(run, "", question(pack ? "Icon file" : "Output file", output),
                0);
