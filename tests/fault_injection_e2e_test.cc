@@ -20,14 +20,15 @@ namespace {
 // The calls that act on files, under every name a C library or an
 // architecture gives them. Only those a traced run makes are failed.
 const std::set<std::string> kFileOperations = {
-    "access",     "close",     "creat",    "faccessat", "faccessat2",
-    "fallocate",  "fchmod",    "fchmodat", "fchown",    "fchownat",
-    "fcntl",      "fdatasync", "fstat",    "fstatat64", "fsync",
-    "ftruncate",  "link",      "linkat",   "lseek",     "lstat",
-    "newfstatat", "open",      "openat",   "openat2",   "pread64",
-    "pwrite64",   "read",      "readv",    "rename",    "renameat",
-    "renameat2",  "stat",      "statx",    "truncate",  "unlink",
-    "unlinkat",   "write",     "writev"};
+    "_llseek",    "access",    "close",    "creat",     "faccessat",
+    "faccessat2", "fallocate", "fchmod",   "fchmodat",  "fchown",
+    "fchown32",   "fchownat",  "fcntl",    "fcntl64",   "fdatasync",
+    "fstat",      "fstatat64", "fsync",    "ftruncate", "ftruncate64",
+    "link",       "linkat",    "lseek",    "lstat",     "newfstatat",
+    "open",       "openat",    "openat2",  "pread64",   "pwrite64",
+    "read",       "readv",     "rename",   "renameat",  "renameat2",
+    "stat",       "statx",     "truncate", "unlink",    "unlinkat",
+    "write",      "writev"};
 
 // strace as found on PATH; empty when it is not installed.
 std::string find_strace() {
