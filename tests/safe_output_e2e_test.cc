@@ -226,20 +226,35 @@ TEST(SafeOutput, AFileThatAppearsAfterTheExistenceTestGetsTheQuestion) {
     write_file(dir.path("face.icn"), pack ? "old" : face_icon());
     write_file(dir.path("face.txt"), pack ? face_text() : "old");
     const std::string output = pack ? "face.icn" : "face.txt";
-    Invocation invocation = invocation_for(
-        "/usr/bin/env", dir.root,
-        // LeakSanitizer cannot run under a tracer; the sanitizer build
-        // checks leaks everywhere else.
-        {"ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-o", "/dev/null", "-P",
-         dir.path(output), "-e", "trace=newfstatat", "-e",
-         "inject=newfstatat:error=ENOENT:when=1",
-         pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM,
-         pack ? "face.txt" : "face.icn"});
+    // LeakSanitizer cannot run under a tracer; the sanitizer build checks
+    // leaks everywhere else.
+    TempDir trace_dir;
+    const std::string trace = trace_dir.path("trace");
+    std::vector<std::string> args = {"ASAN_OPTIONS=detect_leaks=0",
+                                     "strace",
+                                     "-f",
+                                     "-o",
+                                     trace,
+                                     "-P",
+                                     dir.path(output),
+                                     "-e",
+                                     "trace=statx",
+                                     "-e",
+                                     "inject=statx:error=ENOENT:when=1"};
+    for (const std::string& word :
+         tool_command(pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM)) {
+      args.push_back(word);
+    }
+    args.push_back(pack ? "face.txt" : "face.icn");
+    Invocation invocation = invocation_for("/usr/bin/env", dir.root, args);
+    invocation.host_program = true;
     const RunResult run = run_program(invocation);
     expect_run(run, "", question(pack ? "Icon file" : "Output file", output),
                0);
     expect_directory(dir.root, {{"face.icn", pack ? "old" : face_icon()},
                                 {"face.txt", pack ? face_text() : "old"}});
+    // The look that was made to fail is the one this test is about.
+    EXPECT_NE(std::string::npos, read_file(trace).find("(INJECTED)"));
   }
 }
 

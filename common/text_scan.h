@@ -1,0 +1,35 @@
+// text_scan.h - the scanners a text reader runs over its buffer, for the
+// next byte that it must look at: LF, CR or the end-of-text byte 0x1A.
+// Internal to the text streams.
+//
+// Each comes twice: a portable version, a byte at a time, that every machine
+// has; and the one the reader uses, sixteen bytes at a time with SSE2 where
+// the build has it (unless PIXTOOLS_PORTABLE leaves it out), the portable
+// one otherwise. Both give the same result for every input.
+#ifndef PIXTOOLS_COMMON_TEXT_SCAN_H_
+#define PIXTOOLS_COMMON_TEXT_SCAN_H_
+
+#include <cstddef>
+
+constexpr char kEndOfText = 0x1A;
+
+// True when the reader's scanners are SSE2's rather than the portable ones.
+extern const bool kScannersUseSse2;
+
+// Copies the `size` bytes at `from` to `to` up to the first byte that a line
+// reader must look at: LF, CR or the end-of-text byte. Yields the number of
+// bytes before it, `size` when there is none. Bytes after those may be
+// copied too, but no byte past `to + size` is written.
+size_t copy_plain_bytes(char* to, const char* from, size_t size);
+size_t copy_plain_bytes_portable(char* to, const char* from, size_t size);
+
+// The index of the first LF or end-of-text byte among the `size` at `from`;
+// `size` when there is none.
+size_t find_line_end(const char* from, size_t size);
+size_t find_line_end_portable(const char* from, size_t size);
+
+// The number of CRs that the `size` bytes at `from` begin with.
+size_t count_carriage_returns(const char* from, size_t size);
+size_t count_carriage_returns_portable(const char* from, size_t size);
+
+#endif  // PIXTOOLS_COMMON_TEXT_SCAN_H_
