@@ -235,12 +235,10 @@ TEST(SafeOutput, AFileThatAppearsAfterTheExistenceTestGetsTheQuestion) {
                                      "-f",
                                      "-o",
                                      trace,
-                                     "-P",
-                                     dir.path(output),
                                      "-e",
                                      "trace=statx",
                                      "-e",
-                                     "inject=statx:error=ENOENT:when=1"};
+                                     "inject=statx:error=ENOENT:when=2"};
     for (const std::string& word :
          tool_command(pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM)) {
       args.push_back(word);
@@ -253,8 +251,15 @@ TEST(SafeOutput, AFileThatAppearsAfterTheExistenceTestGetsTheQuestion) {
                0);
     expect_directory(dir.root, {{"face.icn", pack ? "old" : face_icon()},
                                 {"face.txt", pack ? face_text() : "old"}});
-    // The look that was made to fail is the one this test is about.
-    EXPECT_NE(std::string::npos, read_file(trace).find("(INJECTED)"));
+    // The second look, after the one at the open input, is the look at the
+    // output that this test is about.
+    const std::string traced = read_file(trace);
+    const size_t injected = traced.find("(INJECTED)");
+    ASSERT_NE(std::string::npos, injected);
+    const size_t line = traced.rfind('\n', injected) + 1;
+    EXPECT_NE(std::string::npos,
+              traced.substr(line, injected - line).find("\"" + output + "\""))
+        << traced;
   }
 }
 
