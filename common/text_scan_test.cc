@@ -105,4 +105,59 @@ TEST(TextScan, VersionsAgreeAtEveryPosition) {
   }
 }
 
+// Where a header line may begin, for "ICON=": a first letter whose fifth
+// byte fits, or that a CR may stand within, or too near the end to tell;
+// and the end-of-text byte.
+TEST(TextScan, FindsWhereAPrefixMayBegin) {
+  const std::string x40(40, 'x');
+  const struct {
+    std::string text;
+    size_t found;
+  } cases[] = {
+      {"", 0},
+      {"xxxx", 4},
+      {"ICON=a\n", 0},
+      {"ab\nICON=a\n", 3},
+      {"ICON ICON.I\nxxxxxx", 18},
+      {"I\rCON=", 0},
+      {"ICO\rN=", 0},
+      {x40 + "ICON", 40},  // the rest is past the end
+      {x40 + "I", 40},
+      {x40 + "\x1A" + "ICON=", 40},
+      {"IIIIIIIIIIIIIIIIIIIIIIIIIICON=", 25},
+      {x40 + "Ixxx=" + x40, 40},  // the byte four on is all it asks
+  };
+  for (const auto& version :
+       {find_possible_prefix_portable, find_possible_prefix}) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(c.found, version(c.text.data(), c.text.size(), 'I', '=', 4))
+          << testing::PrintToString(c.text);
+    }
+  }
+}
+
+// Both versions agree with a first letter, a last letter, a CR and the
+// end-of-text byte at every pair of positions of texts up to three blocks
+// long.
+TEST(TextScan, PrefixSearchVersionsAgree) {
+  const char bytes[] = {'I', '=', '\r', kEndOfText, '\xC9', 'x'};
+  for (size_t size = 1; size <= 48; ++size) {
+    for (size_t at = 0; at < size; ++at) {
+      for (size_t then = at; then < size && then <= at + 5; ++then) {
+        for (const char first : bytes) {
+          for (const char second : bytes) {
+            std::string text(size, 'q');
+            text[at] = first;
+            if (then > at) text[then] = second;
+            ASSERT_EQ(
+                find_possible_prefix_portable(text.data(), size, 'I', '=', 4),
+                find_possible_prefix(text.data(), size, 'I', '=', 4))
+                << testing::PrintToString(text);
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

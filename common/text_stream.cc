@@ -154,3 +154,22 @@ bool text_skip_line_not_starting_with(TextReader* reader, const char* prefix,
   reader->next += end + 1;
   return true;
 }
+
+bool text_skip_lines_not_starting_with(TextReader* reader, const char* prefix,
+                                       size_t prefix_length) {
+  constexpr size_t kMostCharacters = kLineBytes - 1;
+  if (reader->next == reader->filled && !refill(reader)) return false;
+  const char* from = reader->buffer + reader->next;
+  const size_t stop =
+      find_possible_prefix(from, reader->filled - reader->next, prefix[0],
+                           prefix[prefix_length - 1], prefix_length - 1);
+  size_t skipped = 0;
+  if (const void* newline = memrchr(from, '\n', stop)) {
+    skipped = static_cast<size_t>(static_cast<const char*>(newline) - from) + 1;
+  } else if (memchr(from, '\r', stop) == nullptr) {
+    // A line with no end in sight: each read takes the next 1023 bytes.
+    skipped = stop / kMostCharacters * kMostCharacters;
+  }
+  reader->next += skipped;
+  return skipped > 0;
+}
