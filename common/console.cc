@@ -43,7 +43,10 @@ bool is_option(const char* argument) {
 }
 
 char option_letter(const char* option) {
-  return static_cast<char>(tolower(static_cast<unsigned char>(option[1])));
+  // ASCII only, whatever the locale: the letters are the tools' own.
+  const char letter = option[1];
+  return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a')
+                                        : letter;
 }
 
 const char* option_text(const char* option) {

@@ -87,14 +87,14 @@ bool file_is_present(const char* name) {
   return query_attributes(name, true).present;
 }
 
-FileIdentity identify_open_file(int fd) {
+OpenFile describe_open_file(int fd) {
   struct statx status;
   if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &status) !=
           0 ||
       !S_ISREG(status.stx_mode)) {
-    return {false, 0, 0, 0};
+    return {{false, 0, 0, 0}, -1};
   }
-  return identity_of(status);
+  return {identity_of(status), static_cast<long>(status.stx_size)};
 }
 
 bool same_file(const FileIdentity& a, const FileIdentity& b) {

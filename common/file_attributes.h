@@ -49,10 +49,16 @@ FileAttributes query_attributes(const char* name, bool test_existence);
 // The existence test alone.
 bool file_is_present(const char* name);
 
-// The identity of the regular file open on `fd`; unknown when it cannot be
-// asked, and for a terminal, a pipe or a device, which reading does not use
-// up and writing does not replace.
-FileIdentity identify_open_file(int fd);
+// What one look at an open file shows.
+struct OpenFile {
+  // The identity of a regular file; unknown when it cannot be asked, and
+  // for a terminal, a pipe or a device, which reading does not use up and
+  // writing does not replace.
+  FileIdentity identity;
+  long length;  // of a regular file; -1 for anything else
+};
+
+OpenFile describe_open_file(int fd);
 
 // True when both identities are known and name one file.
 bool same_file(const FileIdentity& a, const FileIdentity& b);

@@ -60,7 +60,8 @@ TEST(QueryAttributes, IdentitiesThroughLinksAndChangedNames) {
   EXPECT_TRUE(same_file(of_file.file_identity, of_link.file_identity));
   EXPECT_FALSE(same_file(of_file.name_identity, of_link.name_identity));
   const int fd = open(soft.c_str(), O_RDONLY);
-  EXPECT_TRUE(same_file(of_file.file_identity, identify_open_file(fd)));
+  EXPECT_TRUE(
+      same_file(of_file.file_identity, describe_open_file(fd).identity));
   close(fd);
   EXPECT_FALSE(same_file(of_file.file_identity,
                          query_attributes(other.c_str(), true).file_identity));

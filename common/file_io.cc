@@ -3,12 +3,15 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -48,16 +51,42 @@ void release_signals(const HeldSignals& held) {
   sigprocmask(SIG_SETMASK, &held.previous, nullptr);
 }
 
-// The name of a temporary file beside `path`: hidden, and unique to this
-// process and call.
-std::string temporary_name_beside(const std::string& path) {
-  static const long kProcess = static_cast<long>(getpid());
+// Room for the name of a temporary file: a directory part as long as a
+// path may be, and the file's own name. A longer directory part is written
+// in place, as the rename would fail there anyway.
+constexpr size_t kTemporaryNameBytes = PATH_MAX + 32;
+
+// Appends the decimal digits of `number` at `at`.
+char* put_number(char* at, unsigned long number) {
+  char digits[24];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (count > 0) *at++ = digits[--count];
+  return at;
+}
+
+// Puts into `temporary` the name of a temporary file beside `path`: hidden,
+// and unique to this process and call. Built without the heap, so that a
+// replacement makes the same system calls whatever the names. False when
+// the directory part is too long.
+bool temporary_name_beside(const char* path,
+                           char (&temporary)[kTemporaryNameBytes]) {
+  static const unsigned long kProcess = static_cast<unsigned long>(getpid());
   static unsigned long g_count = 0;
-  const size_t slash = path.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  return directory + ".pix" + std::to_string(kProcess) + "-" +
-         std::to_string(++g_count) + ".tmp";
+  const char* slash = strrchr(path, '/');
+  const size_t directory = slash == nullptr ? 0 : size_t(slash - path) + 1;
+  if (directory > PATH_MAX) return false;
+  char* at = std::copy_n(path, directory, temporary);
+  at = std::copy_n(".pix", 4, at);
+  at = put_number(at, kProcess);
+  *at++ = '-';
+  at = put_number(at, ++g_count);
+  at = std::copy_n(".tmp", 4, at);
+  *at = '\0';
+  return true;
 }
 
 // The path of the file that `name` leads to, symbolic links followed, so
@@ -117,8 +146,8 @@ mode_t creation_mask() {
 
 // Creates the temporary file beside `path`, with the permissions, owner
 // and group it must keep. -1 when none can be made.
-int create_temporary(const std::string& path, const FileAttributes& attributes,
-                     std::string* temporary) {
+int create_temporary(const char* path, const FileAttributes& attributes,
+                     char (&temporary)[kTemporaryNameBytes]) {
   // A new file gets the usual permissions less the umask, as open gives; a
   // replacement those of the file it replaces, set apart when the umask
   // takes some of them away or the change of owner clears them.
@@ -126,9 +155,8 @@ int create_temporary(const std::string& path, const FileAttributes& attributes,
   const bool mode_needs_setting =
       attributes.exists && (mode & (creation_mask() | 07000)) != 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *temporary = temporary_name_beside(path);
-    const int fd =
-        open_retrying(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
+    if (!temporary_name_beside(path, temporary)) return -1;
+    const int fd = open_retrying(temporary, O_WRONLY | O_CREAT | O_EXCL, mode);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -1;
     // The owner first: a change of owner clears the set-user-ID bits.
@@ -136,7 +164,7 @@ int create_temporary(const std::string& path, const FileAttributes& attributes,
         (fchown(fd, attributes.owner, attributes.group) != 0 ||
          (mode_needs_setting && fchmod(fd, mode) != 0))) {
       close(fd);
-      unlink(temporary->c_str());
+      unlink(temporary);
       return -1;
     }
     return fd;
@@ -146,18 +174,17 @@ int create_temporary(const std::string& path, const FileAttributes& attributes,
 
 // Puts the temporary file in the place of `path`. With `only_if_absent`, a
 // file that took the name meanwhile is kept: EEXIST.
-bool rename_into_place(const std::string& temporary, const std::string& path,
+bool rename_into_place(const char* temporary, const char* path,
                        bool only_if_absent) {
-  if (!only_if_absent) return rename(temporary.c_str(), path.c_str()) == 0;
-  if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(),
-                RENAME_NOREPLACE) == 0) {
+  if (!only_if_absent) return rename(temporary, path) == 0;
+  if (renameat2(AT_FDCWD, temporary, AT_FDCWD, path, RENAME_NOREPLACE) == 0) {
     return true;
   }
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the exclusive rename: a new link fails the same
   // way on a name that is taken.
-  if (link(temporary.c_str(), path.c_str()) != 0) return false;
-  unlink(temporary.c_str());
+  if (link(temporary, path) != 0) return false;
+  unlink(temporary);
   return true;
 }
 
@@ -216,16 +243,17 @@ ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
   const bool plainly_absent = !attributes.present;
   const bool single_file =
       attributes.kind == FileKind::kRegular && attributes.links == 1;
-  std::string path = name;
-  if (attributes.is_link && single_file) path = resolved_path(name);
-  if ((!plainly_absent && !single_file) || path.empty()) {
+  std::string resolved;
+  if (attributes.is_link && single_file) resolved = resolved_path(name);
+  const char* path = attributes.is_link ? resolved.c_str() : name;
+  if ((!plainly_absent && !single_file) || path[0] == '\0') {
     return write_in_place(name, attributes, only_if_absent, data, size);
   }
 
   HeldSignals held;
   hold_signals(&held);
-  std::string temporary;
-  const int fd = create_temporary(path, attributes, &temporary);
+  static char temporary[kTemporaryNameBytes];
+  const int fd = create_temporary(path, attributes, temporary);
   if (fd < 0) {
     release_signals(held);
     return write_in_place(name, attributes, only_if_absent, data, size);
@@ -239,7 +267,7 @@ ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
     result = errno == EEXIST ? ReplaceResult::kAppeared
                              : ReplaceResult::kCannotWrite;
   }
-  if (result != ReplaceResult::kReplaced) unlink(temporary.c_str());
+  if (result != ReplaceResult::kReplaced) unlink(temporary);
   release_signals(held);
   return result;
 }

@@ -6,9 +6,6 @@
 
 #include "common/file_io.h"
 
-const unsigned char kIconHeader[kHeaderBytes] = {0x01, 0x00, 0x01, 0x00,
-                                                 0x2C, 0x00, 0x20, 0x00};
-
 const unsigned char* icon_row(const IconRecord& icon, int row) {
   return icon.bytes + kHeaderBytes + static_cast<size_t>(row) * kRowBytes;
 }
@@ -28,18 +25,21 @@ bool icon_header_is_valid(const IconRecord& icon) {
 
 namespace {
 
+constexpr uint64_t kEveryByte = 0x0101010101010101u;
+
 // For every value of a bitmap byte, its eight pixels as eight bytes in text
-// order: 0xFF where the pixel is on, 0x00 where it is off.
-struct PixelMasks {
-  uint64_t of_byte[256];
+// order: 0xFF where the pixel is on, 0x00 where it is off. Kept as bytes, so
+// that a word loaded from them holds the pixels in text order in memory on
+// any machine; the conversion only masks and flips whole bytes of it.
+struct alignas(uint64_t) PixelMasks {
+  unsigned char of_byte[256][8];
 };
 
 constexpr PixelMasks make_pixel_masks() {
   PixelMasks masks = {};
   for (unsigned value = 0; value < 256; ++value) {
     for (unsigned x = 0; x < 8; ++x) {
-      if ((value >> (7 - x)) & 1)
-        masks.of_byte[value] |= uint64_t{0xFF} << (8 * x);
+      masks.of_byte[value][x] = ((value >> (7 - x)) & 1) ? 0xFF : 0x00;
     }
   }
   return masks;
@@ -47,24 +47,39 @@ constexpr PixelMasks make_pixel_masks() {
 
 constexpr PixelMasks kPixelMasks = make_pixel_masks();
 
+// The eight pixels of bitmap byte `value` as characters, in text order in
+// memory: the off-char everywhere, with the bits that tell it from the
+// on-char (`flip`) flipped where a pixel is on.
+uint64_t pixel_chars(unsigned char value, uint64_t off, uint64_t flip) {
+  uint64_t mask;
+  memcpy(&mask, kPixelMasks.of_byte[value], 8);
+  return off ^ (flip & mask);
+}
+
+// The eight characters at `chars` as a word whose least significant byte is
+// the first character, whatever the machine's byte order; compilers make
+// this one load (and a byte swap where the order is big-endian).
+uint64_t load_first_char_low(const char* chars) {
+  const auto* b = reinterpret_cast<const unsigned char*>(chars);
+  return uint64_t{b[0]} | uint64_t{b[1]} << 8 | uint64_t{b[2]} << 16 |
+         uint64_t{b[3]} << 24 | uint64_t{b[4]} << 32 | uint64_t{b[5]} << 40 |
+         uint64_t{b[6]} << 48 | uint64_t{b[7]} << 56;
+}
+
 }  // namespace
 
 RowText render_row(const unsigned char* row, char on_char, char off_char) {
-  // Eight pixels at a time: the off-char everywhere, with the bits that tell
-  // it from the on-char flipped where a pixel is on. Byte order in memory is
-  // text order on a little-endian machine, and memcpy keeps it.
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel masks");
-  constexpr uint64_t kEveryByte = 0x0101010101010101u;
+  // Eight pixels at a time, each a whole byte of a word.
   const uint64_t off = kEveryByte * static_cast<unsigned char>(off_char);
   const uint64_t flip =
       kEveryByte * static_cast<unsigned char>(on_char ^ off_char);
   RowText text;
   for (size_t i = 0; i < kRowBytes - 1; ++i) {
-    const uint64_t pixels = off ^ (flip & kPixelMasks.of_byte[row[i]]);
+    const uint64_t pixels = pixel_chars(row[i], off, flip);
     memcpy(text.chars + 8 * i, &pixels, 8);
   }
   // The last byte holds four pixels and the four spare bits.
-  const uint64_t last = off ^ (flip & kPixelMasks.of_byte[row[kRowBytes - 1]]);
+  const uint64_t last = pixel_chars(row[kRowBytes - 1], off, flip);
   memcpy(text.chars + 8 * (kRowBytes - 1), &last, 4);
   text.chars[kRowPixels] = '\0';
   return text;
@@ -87,14 +102,13 @@ PackedRow pack_row(const char* line, char on_char) {
 
   // Eight characters at a time: 0x80 in every byte that equals the on-char
   // (exactly, with no carry between bytes), then those eight bits gathered
-  // into one byte, the first character into its most significant bit.
-  constexpr uint64_t kEveryByte = 0x0101010101010101u;
+  // into one byte, the first character (the word's low byte) into its most
+  // significant bit.
   constexpr uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7Fu;
   const uint64_t pattern = kEveryByte * static_cast<unsigned char>(on_char);
   PackedRow packed;
   for (size_t i = 0; i < kRowBytes; ++i) {
-    uint64_t chars;
-    memcpy(&chars, pixels + 8 * i, 8);
+    const uint64_t chars = load_first_char_low(pixels + 8 * i);
     const uint64_t differ = chars ^ pattern;
     const uint64_t equal =
         ~(((differ & kLowSeven) + kLowSeven) | differ | kLowSeven);
@@ -104,10 +118,15 @@ PackedRow pack_row(const char* line, char on_char) {
   return packed;
 }
 
-IconReadResult read_icon_record(int fd, IconRecord* icon) {
-  // One byte more than a record, so that a longer file shows as one.
+IconReadResult read_icon_record(int fd, long known_length, IconRecord* icon) {
+  if (known_length >= 0 && known_length != static_cast<long>(kIconBytes)) {
+    return IconReadResult::kIllegal;
+  }
+  // One byte more than a record, so that a longer file shows as one; a file
+  // whose length is known to be a record's is read in one piece.
   unsigned char buffer[kIconBytes + 1];
-  const long length = read_up_to(fd, buffer, sizeof buffer);
+  const size_t wanted = known_length >= 0 ? kIconBytes : kIconBytes + 1;
+  const long length = read_up_to(fd, buffer, wanted);
   if (length < 0) return IconReadResult::kReadFailed;
   if (length != static_cast<long>(kIconBytes)) return IconReadResult::kIllegal;
   memcpy(icon->bytes, buffer, kIconBytes);

@@ -19,7 +19,8 @@ constexpr size_t kIconBytes = kHeaderBytes + kRowCount * kRowBytes;
 static_assert(kIconBytes == 200, "an icon file is 200 bytes");
 
 // The header every icon file begins with: 1, 1, 44 pixels across, 32 rows.
-extern const unsigned char kIconHeader[kHeaderBytes];
+inline constexpr unsigned char kIconHeader[kHeaderBytes] = {
+    0x01, 0x00, 0x01, 0x00, 0x2C, 0x00, 0x20, 0x00};
 
 // A text picture's optional header line begins with these five characters,
 // followed directly by the icon's name.
@@ -68,9 +69,11 @@ enum class IconReadResult {
   kReadFailed  // the file could not be read (a directory, an I/O error)
 };
 
-// Reads the whole icon file open on `fd` into `icon` and checks it. The length
-// is found by reading (at most 201 bytes), so pipes and devices are measured
-// as surely as regular files. Does not close `fd`.
-IconReadResult read_icon_record(int fd, IconRecord* icon);
+// Reads the whole icon file open on `fd` into `icon` and checks it.
+// `known_length` is the length of a regular file as the file system gives it,
+// or -1 where there is none: then the length is found by reading (at most 201
+// bytes), so pipes and devices are measured as surely as regular files. Does
+// not close `fd`.
+IconReadResult read_icon_record(int fd, long known_length, IconRecord* icon);
 
 #endif  // PIXTOOLS_COMMON_ICON_FORMAT_H_

@@ -113,7 +113,7 @@ IconReadResult read_bytes(const std::string& bytes, IconRecord* icon) {
   fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
   EXPECT_EQ(ssize_t(bytes.size()), write(ends[1], bytes.data(), bytes.size()));
   close(ends[1]);
-  const IconReadResult result = read_icon_record(ends[0], icon);
+  const IconReadResult result = read_icon_record(ends[0], -1, icon);
   close(ends[0]);
   return result;
 }
@@ -145,7 +145,7 @@ TEST(ReadIconRecord, LengthAndHeaderChecked) {
 TEST(ReadIconRecord, DirectoryCannotBeRead) {
   const int fd = open(".", O_RDONLY);
   IconRecord icon;
-  EXPECT_EQ(IconReadResult::kReadFailed, read_icon_record(fd, &icon));
+  EXPECT_EQ(IconReadResult::kReadFailed, read_icon_record(fd, -1, &icon));
   close(fd);
 }
 

@@ -4,15 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "common/file_io.h"
+#include "common/text_scan.h"
 
 namespace {
-
-constexpr char kEndOfText = 0x1A;
 
 // The index of the first `c` among the `size` bytes at `from`; `size` when
 // there is none.
@@ -21,75 +16,6 @@ size_t find_byte(const char* from, size_t size, char c) {
   return found == nullptr
              ? size
              : static_cast<size_t>(static_cast<const char*>(found) - from);
-}
-
-bool is_special(char c) { return c == '\n' || c == '\r' || c == kEndOfText; }
-
-// Copies the `size` bytes at `from` to `to` up to the first byte that a line
-// reader must look at: LF, CR or the end-of-text byte. Yields the number of
-// bytes before it, `size` when there is none. Whole blocks of sixteen are
-// copied as they are scanned; no byte past `to + size` is written.
-size_t copy_plain_bytes(char* to, const char* from, size_t size) {
-  size_t at = 0;
-#if defined(__SSE2__)
-  const __m128i newline = _mm_set1_epi8('\n');
-  const __m128i carriage_return = _mm_set1_epi8('\r');
-  const __m128i end_of_text = _mm_set1_epi8(kEndOfText);
-  for (; at + 16 <= size; at += 16) {
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), block);
-    const __m128i special =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, newline),
-                                  _mm_cmpeq_epi8(block, carriage_return)),
-                     _mm_cmpeq_epi8(block, end_of_text));
-    const int mask = _mm_movemask_epi8(special);
-    if (mask != 0)
-      return at +
-             static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-  }
-#endif
-  for (; at < size && !is_special(from[at]); ++at) to[at] = from[at];
-  return at;
-}
-
-// The index of the first LF or end-of-text byte among the `size` at `from`;
-// `size` when there is none.
-size_t find_line_end(const char* from, size_t size) {
-  size_t at = 0;
-#if defined(__SSE2__)
-  const __m128i newline = _mm_set1_epi8('\n');
-  const __m128i end_of_text = _mm_set1_epi8(kEndOfText);
-  for (; at + 16 <= size; at += 16) {
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-    const int mask = _mm_movemask_epi8(_mm_or_si128(
-        _mm_cmpeq_epi8(block, newline), _mm_cmpeq_epi8(block, end_of_text)));
-    if (mask != 0)
-      return at +
-             static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-  }
-#endif
-  while (at < size && from[at] != '\n' && from[at] != kEndOfText) ++at;
-  return at;
-}
-
-// The number of CRs that the `size` bytes at `from` begin with.
-size_t count_carriage_returns(const char* from, size_t size) {
-  size_t at = 0;
-#if defined(__SSE2__)
-  const __m128i carriage_return = _mm_set1_epi8('\r');
-  for (; at + 16 <= size; at += 16) {
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(block, carriage_return));
-    if (mask != 0xFFFF)
-      return at +
-             static_cast<size_t>(__builtin_ctz(~static_cast<unsigned>(mask)));
-  }
-#endif
-  while (at < size && from[at] == '\r') ++at;
-  return at;
 }
 
 // Reads the next piece of the text into the buffer. False at the end.
@@ -227,4 +153,23 @@ bool text_skip_line_not_starting_with(TextReader* reader, const char* prefix,
   }
   reader->next += end + 1;
   return true;
+}
+
+bool text_skip_lines_not_starting_with(TextReader* reader, const char* prefix,
+                                       size_t prefix_length) {
+  constexpr size_t kMostCharacters = kLineBytes - 1;
+  if (reader->next == reader->filled && !refill(reader)) return false;
+  const char* from = reader->buffer + reader->next;
+  const size_t stop =
+      find_possible_prefix(from, reader->filled - reader->next, prefix[0],
+                           prefix[prefix_length - 1], prefix_length - 1);
+  size_t skipped = 0;
+  if (const void* newline = memrchr(from, '\n', stop)) {
+    skipped = static_cast<size_t>(static_cast<const char*>(newline) - from) + 1;
+  } else if (memchr(from, '\r', stop) == nullptr) {
+    // A line with no end in sight: each read takes the next 1023 bytes.
+    skipped = stop / kMostCharacters * kMostCharacters;
+  }
+  reader->next += skipped;
+  return skipped > 0;
 }

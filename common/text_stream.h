@@ -71,4 +71,13 @@ size_t text_read_line(TextReader* reader, char line[kLineBytes]);
 bool text_skip_line_not_starting_with(TextReader* reader, const char* prefix,
                                       size_t prefix_length);
 
+// Skips, in one step, all that the buffer shows cannot begin a read that
+// starts with `prefix`: every whole line before the first byte where such a
+// read may begin (or the end-of-text byte), and, within a line longer than
+// one read, whole reads with no CR. Call it only where a read begins. False
+// when nothing was skipped. The search for header lines passes over a large
+// text at close to the speed of reading it with this.
+bool text_skip_lines_not_starting_with(TextReader* reader, const char* prefix,
+                                       size_t prefix_length);
+
 #endif  // PIXTOOLS_COMMON_TEXT_STREAM_H_

@@ -18,11 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(lseek(file, 0, SEEK_SET) == 0);
 
   IconRecord icon;
-  const IconReadResult result = read_icon_record(file, &icon);
+  const IconReadResult result = read_icon_record(file, -1, &icon);
   const bool valid =
       size == kIconBytes && memcmp(data, kIconHeader, kHeaderBytes) == 0;
   FUZZ_CHECK(result ==
              (valid ? IconReadResult::kValid : IconReadResult::kIllegal));
+  // Told the length, as for a regular file, the verdict is the same.
+  FUZZ_CHECK(lseek(file, 0, SEEK_SET) == 0);
+  IconRecord told;
+  FUZZ_CHECK(read_icon_record(file, static_cast<long>(size), &told) == result);
   if (!valid) return 0;
 
   // The bitmap's own bytes choose the characters, high bits included.

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -57,9 +58,18 @@ bool model_next_picture(TextReader* reader, bool headers, char on_char,
   return true;
 }
 
-int text_file(const uint8_t* data, size_t size) {
+// The input as a text file, after `pad` bytes of plain lines, so that the
+// reader's buffer may end in the middle of it.
+int text_file(const uint8_t* data, size_t size, size_t pad) {
   const int fd = memfd_create("text-source", 0);
   FUZZ_CHECK(fd >= 0);
+  std::string lines;
+  while (lines.size() < pad) {
+    const size_t line = std::min<size_t>(80, pad - lines.size());
+    lines += std::string(line - 1, 'x') + "\n";
+  }
+  FUZZ_CHECK(write(fd, lines.data(), lines.size()) ==
+             static_cast<ssize_t>(lines.size()));
   FUZZ_CHECK(write(fd, data, size) == static_cast<ssize_t>(size));
   FUZZ_CHECK(lseek(fd, 0, SEEK_SET) == 0);
   return fd;
@@ -72,9 +82,16 @@ TextReader g_model_reader;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char on_char = size > 0 ? static_cast<char>(data[0]) : '1';
-  for (const bool headers : {false, true}) {
-    const int source = text_file(data, size);
-    const int model_source = text_file(data, size);
+  // Plain mode; header mode with the buffer's end after the input, then in
+  // its middle, where a search that skips lines meets the refill.
+  const struct {
+    bool headers;
+    size_t pad;
+  } runs[] = {{false, 0}, {true, 0}, {true, kTextReaderBytes - size / 2}};
+  for (const auto& run : runs) {
+    const bool headers = run.headers;
+    const int source = text_file(data, size, run.pad);
+    const int model_source = text_file(data, size, run.pad);
     text_reader_start(&g_reader, source);
     text_reader_start(&g_model_reader, model_source);
     FUZZ_CHECK(text_reader_prime(&g_reader));

@@ -16,7 +16,11 @@ bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // the header line itself: a header without its newline names nothing.
 bool find_header(TextReader* reader, char* line, std::string* icon_name) {
   for (;;) {
-    if (text_skip_line_not_starting_with(reader, kHeaderPrefix,
+    // Whole stretches first, then a line at a time where a stretch ends
+    // short of a possible header.
+    if (text_skip_lines_not_starting_with(reader, kHeaderPrefix,
+                                          kHeaderPrefixLength) ||
+        text_skip_line_not_starting_with(reader, kHeaderPrefix,
                                          kHeaderPrefixLength)) {
       continue;
     }
@@ -123,7 +127,7 @@ PackResult convert_text_source(const char* text_name,
     close_file(fd);
     return kPackCannotOpenText;
   }
-  const FileIdentity source = identify_open_file(fd);
+  const FileIdentity source = describe_open_file(fd).identity;
 
   std::string icon_name = options.output_name;
   SourceFailure failure;

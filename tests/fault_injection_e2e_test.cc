@@ -20,14 +20,15 @@ namespace {
 // The calls that act on files, under every name a C library or an
 // architecture gives them. Only those a traced run makes are failed.
 const std::set<std::string> kFileOperations = {
-    "access",     "close",     "creat",    "faccessat", "faccessat2",
-    "fallocate",  "fchmod",    "fchmodat", "fchown",    "fchownat",
-    "fcntl",      "fdatasync", "fstat",    "fstatat64", "fsync",
-    "ftruncate",  "link",      "linkat",   "lseek",     "lstat",
-    "newfstatat", "open",      "openat",   "openat2",   "pread64",
-    "pwrite64",   "read",      "readv",    "rename",    "renameat",
-    "renameat2",  "stat",      "statx",    "truncate",  "unlink",
-    "unlinkat",   "write",     "writev"};
+    "_llseek",    "access",    "close",    "creat",     "faccessat",
+    "faccessat2", "fallocate", "fchmod",   "fchmodat",  "fchown",
+    "fchown32",   "fchownat",  "fcntl",    "fcntl64",   "fdatasync",
+    "fstat",      "fstatat64", "fsync",    "ftruncate", "ftruncate64",
+    "link",       "linkat",    "lseek",    "lstat",     "newfstatat",
+    "open",       "openat",    "openat2",  "pread64",   "pwrite64",
+    "read",       "readv",     "rename",   "renameat",  "renameat2",
+    "stat",       "statx",     "truncate", "unlink",    "unlinkat",
+    "write",      "writev"};
 
 // strace as found on PATH; empty when it is not installed.
 std::string find_strace() {
@@ -58,9 +59,10 @@ RunResult run_traced(const std::vector<std::string>& strace_args,
                      const std::string& standard_input) {
   std::vector<std::string> all = strace_args;
   all.push_back("--");
-  all.push_back(program);
+  for (const std::string& word : tool_command(program)) all.push_back(word);
   all.insert(all.end(), args.begin(), args.end());
   Invocation invocation = invocation_for(strace_program(), dir, all);
+  invocation.host_program = true;
   invocation.standard_input = standard_input;
   return run_program(invocation);
 }
@@ -253,6 +255,10 @@ class FaultInjectionTest : public testing::TestWithParam<SweepCase> {};
 // N, one run each.
 TEST_P(FaultInjectionTest, EveryFailureShowsAndNoFileIsLost) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer runtime's own calls";
+  // Under an emulator strace sees the emulator's calls: its loading of the
+  // tool and of the C library would fail in turn, not only the tool's.
+  if (tools_run_under_emulator())
+    GTEST_SKIP() << "strace would fail the emulator's own file calls too";
   if (strace_program().empty()) GTEST_SKIP() << "strace is not installed";
   if (!tracing_refusal().empty()) GTEST_SKIP() << tracing_refusal();
   const SweepCase& c = GetParam();

@@ -238,6 +238,8 @@ class SignalTest : public AtATerminal<testing::TestWithParam<SignalCase>> {};
 // an interrupted command (and a loop over files stops at Ctrl-C).
 TEST_P(SignalTest, RestoresTheTerminalAndReplacesNothing) {
   const SignalCase& c = GetParam();
+  if (c.signal == SIGRTMAX && tools_run_under_emulator())
+    GTEST_SKIP() << "qemu-user keeps the last real-time signal for itself";
   for (const bool pack : {false, true}) {
     SCOPED_TRACE(pack ? "pixpack" : "pixdump");
     TempDir dir;

@@ -49,6 +49,34 @@ int filled_pipe(const std::string& bytes) {
   return ends[0];
 }
 
+// The words of the emulator that a cross build starts its tools with, from
+// TOOL_EMULATOR (separated by blanks); none for a native build.
+const std::vector<std::string>& emulator_words() {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> split;
+#ifdef TOOL_EMULATOR
+    const std::string command = TOOL_EMULATOR;
+    for (size_t at = 0; at < command.size();) {
+      const size_t end = std::min(command.find(' ', at), command.size());
+      if (end > at) split.push_back(command.substr(at, end - at));
+      at = end + 1;
+    }
+#endif
+    return split;
+  }();
+  return words;
+}
+
+// Standard error as the tool wrote it. When a signal whose default action
+// dumps core ends the program it runs, qemu-user adds a line of its own.
+std::string without_emulator_report(std::string error) {
+  if (emulator_words().empty()) return error;
+  const size_t at = error.rfind("qemu: uncaught target signal ");
+  if (at != std::string::npos && error.find('\n', at) == error.size() - 1)
+    error.erase(at);
+  return error;
+}
+
 std::string read_all(int fd) {
   std::string bytes;
   lseek(fd, 0, SEEK_SET);
@@ -99,12 +127,16 @@ std::string read_all(int fd) {
     const struct rlimit limit = {rlim_t(value), rlim_t(value)};
     if (setrlimit(resource, &limit) != 0) _exit(126);
   }
+  const std::vector<std::string> command =
+      invocation.host_program ? std::vector<std::string>{invocation.program}
+                              : tool_command(invocation.program);
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(invocation.program.c_str()));
+  for (const std::string& word : command)
+    argv.push_back(const_cast<char*>(word.c_str()));
   for (const std::string& arg : invocation.args)
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  execv(invocation.program.c_str(), argv.data());
+  execv(argv[0], argv.data());
   _exit(127);
 }
 
@@ -202,6 +234,14 @@ pid_t fork_at_new_terminal(int* master, struct termios* before) {
 
 }  // namespace
 
+bool tools_run_under_emulator() { return !emulator_words().empty(); }
+
+std::vector<std::string> tool_command(const std::string& tool) {
+  std::vector<std::string> command = emulator_words();
+  command.push_back(tool);
+  return command;
+}
+
 Invocation invocation_for(const std::string& program, const std::string& dir,
                           const std::vector<std::string>& args) {
   Invocation invocation;
@@ -250,7 +290,7 @@ RunResult run_program(const Invocation& invocation) {
   close(input);
   wait_for(child, now_ms() + kTimeoutMs, &result);
   result.standard_output = read_all(output);
-  result.standard_error = read_all(error);
+  result.standard_error = without_emulator_report(read_all(error));
   close(output);
   close(error);
   return result;
@@ -293,7 +333,7 @@ TerminalRun run_at_terminal(const Invocation& invocation,
   close(master);
   close(error_pipe[0]);
   outcome.run.standard_output = read_all(output);
-  outcome.run.standard_error = error;
+  outcome.run.standard_error = without_emulator_report(error);
   close(output);
   return outcome;
 }
@@ -491,7 +531,7 @@ JobRun run_as_job(const Invocation& invocation, const JobScript& script) {
   close(link.error_pipe);
   close(link.report);
   terminal.run.standard_output = read_all(output);
-  terminal.run.standard_error = link.error;
+  terminal.run.standard_error = without_emulator_report(link.error);
   close(output);
   return outcome;
 }

@@ -12,6 +12,9 @@
 
 struct Invocation {
   std::string program;
+  // True for a program of this machine's own, such as strace, that a cross
+  // build's emulator must not start; false for the tools this build made.
+  bool host_program = false;
   std::vector<std::string> args;  // after the program's name
   std::string dir;                // the working directory
   std::string standard_input;     // fed through a pipe
@@ -29,6 +32,15 @@ struct Invocation {
   long max_stack_bytes = 0;          // ulimit -s in bytes, when not 0
   std::vector<int> ignored_signals;  // ignored when the program starts
 };
+
+// True when the tools this build made run under an emulator (a cross build
+// names one: qemu-user, with no binfmt_misc to start a foreign program).
+bool tools_run_under_emulator();
+
+// The words that start `tool`, one of the programs this build made: the
+// emulator's command first when there is one. For a tool that a program of
+// this machine starts, such as strace.
+std::vector<std::string> tool_command(const std::string& tool);
 
 // `program` run in `dir` with `args`, everything else as by default.
 Invocation invocation_for(const std::string& program, const std::string& dir,

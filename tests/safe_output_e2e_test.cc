@@ -230,17 +230,40 @@ TEST(SafeOutput, AFileThatAppearsAfterTheExistenceTestGetsTheQuestion) {
     write_file(dir.path("face.icn"), pack ? "old" : face_icon());
     write_file(dir.path("face.txt"), pack ? face_text() : "old");
     const std::string output = pack ? "face.icn" : "face.txt";
-    Invocation invocation = invocation_for(
-        "/usr/bin/env", dir.root,
-        {"strace", "-f", "-o", "/dev/null", "-P", dir.path(output), "-e",
-         "trace=newfstatat", "-e", "inject=newfstatat:error=ENOENT:when=1",
-         pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM,
-         pack ? "face.txt" : "face.icn"});
+    // LeakSanitizer cannot run under a tracer; the sanitizer build checks
+    // leaks everywhere else.
+    TempDir trace_dir;
+    const std::string trace = trace_dir.path("trace");
+    std::vector<std::string> args = {"ASAN_OPTIONS=detect_leaks=0",
+                                     "strace",
+                                     "-f",
+                                     "-o",
+                                     trace,
+                                     "-e",
+                                     "trace=statx",
+                                     "-e",
+                                     "inject=statx:error=ENOENT:when=2"};
+    for (const std::string& word :
+         tool_command(pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM)) {
+      args.push_back(word);
+    }
+    args.push_back(pack ? "face.txt" : "face.icn");
+    Invocation invocation = invocation_for("/usr/bin/env", dir.root, args);
+    invocation.host_program = true;
     const RunResult run = run_program(invocation);
     expect_run(run, "", question(pack ? "Icon file" : "Output file", output),
                0);
     expect_directory(dir.root, {{"face.icn", pack ? "old" : face_icon()},
                                 {"face.txt", pack ? face_text() : "old"}});
+    // The second look, after the one at the open input, is the look at the
+    // output that this test is about.
+    const std::string traced = read_file(trace);
+    const size_t injected = traced.find("(INJECTED)");
+    ASSERT_NE(std::string::npos, injected);
+    const size_t line = traced.rfind('\n', injected) + 1;
+    EXPECT_NE(std::string::npos,
+              traced.substr(line, injected - line).find("\"" + output + "\""))
+        << traced;
   }
 }
 
