@@ -4,16 +4,16 @@
 # directory holding the gallery's icons, each without an error or a
 # question, and do what the pages say; the rows icn(5) shows are the face
 # icon's.
-#   man_examples_test.sh PIXDUMP PIXPACK SOURCE_DIR
+#   man_examples_test.sh PIXDUMP PIXPACK SOURCE_DIR [EMULATOR...]
+# A cross build's emulator command, when given, starts each tool.
 set -eu
 pixdump=$1 pixpack=$2 source_dir=$3
+shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/bin" "$work/run"
-ln -s "$pixdump" "$work/bin/pixdump"
-ln -s "$pixpack" "$work/bin/pixpack"
-PATH="$work/bin:$PATH"
-export PATH
+mkdir "$work/run"
+. "$source_dir/tests/tools_on_path.sh"
+put_tools_on_path "$work/bin" "$pixdump" "$pixpack" "$@"
 gallery="$source_dir/examples"
 
 # The lines between .EX and .EE in a page's EXAMPLES section, roff escapes

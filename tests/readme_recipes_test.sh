@@ -9,17 +9,17 @@
 # The blocks under "Quick start" and "Install" build and install the project
 # from its clone, and are not run here: .ci/run runs the quick start's
 # commands, and .ci/packaging the Debian package's.
-#   readme_recipes_test.sh PIXDUMP PIXPACK SOURCE_DIR
+#   readme_recipes_test.sh PIXDUMP PIXPACK SOURCE_DIR [EMULATOR...]
+# A cross build's emulator command, when given, starts each tool.
 set -eu
 pixdump=$1 pixpack=$2 source_dir=$3
+shift 3
 command -v pnmtopng >/dev/null || { echo "netpbm is not installed"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/bin" "$work/blocks"
-ln -s "$pixdump" "$work/bin/pixdump"
-ln -s "$pixpack" "$work/bin/pixpack"
-PATH="$work/bin:$PATH"
-export PATH
+mkdir "$work/blocks"
+. "$source_dir/tests/tools_on_path.sh"
+put_tools_on_path "$work/bin" "$pixdump" "$pixpack" "$@"
 
 # The sh blocks, one file each, numbered with their first line in the README.
 awk -v out="$work/blocks" '
