@@ -18,11 +18,13 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 // The C++ runtime lets a program without exceptions give these their own
 // definitions; the strings and containers call them on a misuse that cannot
-// happen in the tools.
+// happen in the tools. The names are the runtime's, reserved as they are.
 namespace std {
+// NOLINTBEGIN(bugprone-reserved-identifier)
 void __throw_length_error(const char*) { abort(); }
 void __throw_logic_error(const char*) { abort(); }
 void __throw_out_of_range_fmt(const char*, ...) { abort(); }
 void __throw_bad_alloc() { abort(); }
 void __throw_bad_array_new_length() { abort(); }
+// NOLINTEND(bugprone-reserved-identifier)
 }  // namespace std

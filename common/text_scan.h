@@ -14,6 +14,8 @@
 constexpr char kEndOfText = 0x1A;
 
 // True when the reader's scanners are SSE2's rather than the portable ones.
+// A declaration only: text_scan.cc gives it a constant.
+// NOLINTNEXTLINE(bugprone-dynamic-static-initializers)
 extern const bool kScannersUseSse2;
 
 // Copies the `size` bytes at `from` to `to` up to the first byte that a line
