@@ -47,6 +47,26 @@ TEST(Faults, AThousandFilesUnderALowDescriptorLimit) {
   EXPECT_EQ(1000 * face_text().size(), run.standard_output.size());
 }
 
+// Files larger than a 32-bit offset can count open like any other, on a
+// 32-bit machine too: a text of 3 GiB packs (only its first picture is
+// read), and an icon file of 3 GiB is illegal, not one that cannot be opened.
+TEST(Faults, FilesLargerThanTwoGibibytes) {
+  TempDir dir;
+  constexpr off64_t kSize = off64_t{3} << 30;  // sparse: no space is used
+  write_file(dir.path("big.txt"), face_text());
+  write_file(dir.path("huge.icn"), face_icon());
+  ASSERT_EQ(0, truncate64(dir.path("big.txt").c_str(), kSize));
+  ASSERT_EQ(0, truncate64(dir.path("huge.icn").c_str(), kSize));
+  expect_run(
+      run_program(invocation_for(PIXPACK_PROGRAM, dir.root, {"big.txt"})), "",
+      "", 0);
+  EXPECT_EQ(face_icon(), read_file(dir.path("big.icn")));
+  expect_run(
+      run_program(invocation_for(PIXDUMP_PROGRAM, dir.root, {"huge.icn"})), "",
+      error_line("illegal icn-file:", "huge.icn"), 1);
+  EXPECT_NE(0, access(dir.path("huge.txt").c_str(), F_OK));
+}
+
 // pixpack over standard input fed by a process of its own: `chunk` repeated
 // until the input is `size` bytes long, then `tail`.
 RunResult pack_generated(const std::vector<std::string>& args,
