@@ -16,9 +16,12 @@ void operator delete(void* memory) noexcept { std::free(memory); }
 
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
-// The C++ runtime lets a program without exceptions give these their own
+// GCC's C++ library lets a program without exceptions give these their own
 // definitions; the strings and containers call them on a misuse that cannot
-// happen in the tools. The names are the runtime's, reserved as they are.
+// happen in the tools. The names are the library's, reserved as they are.
+// LLVM's libc++ defines its own in its headers, where, built without
+// exceptions, they end the program as these do.
+#if defined(__GLIBCXX__)
 namespace std {
 // NOLINTBEGIN(bugprone-reserved-identifier)
 void __throw_length_error(const char*) { abort(); }
@@ -28,3 +31,4 @@ void __throw_bad_alloc() { abort(); }
 void __throw_bad_array_new_length() { abort(); }
 // NOLINTEND(bugprone-reserved-identifier)
 }  // namespace std
+#endif
