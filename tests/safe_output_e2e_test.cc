@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -230,33 +231,51 @@ TEST(SafeOutput, AFileThatAppearsAfterTheExistenceTestGetsTheQuestion) {
     write_file(dir.path("face.icn"), pack ? "old" : face_icon());
     write_file(dir.path("face.txt"), pack ? face_text() : "old");
     const std::string output = pack ? "face.icn" : "face.txt";
-    // LeakSanitizer cannot run under a tracer; the sanitizer build checks
-    // leaks everywhere else.
     TempDir trace_dir;
     const std::string trace = trace_dir.path("trace");
-    std::vector<std::string> args = {"ASAN_OPTIONS=detect_leaks=0",
-                                     "strace",
-                                     "-f",
-                                     "-o",
-                                     trace,
-                                     "-e",
-                                     "trace=statx",
-                                     "-e",
-                                     "inject=statx:error=ENOENT:when=2"};
-    for (const std::string& word :
-         tool_command(pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM)) {
-      args.push_back(word);
+    // The tool under strace, its statx calls traced and `faults` made.
+    // LeakSanitizer cannot run under a tracer; the sanitizer build checks
+    // leaks everywhere else.
+    auto traced_run = [&](const std::vector<std::string>& faults) {
+      std::vector<std::string> args = {"ASAN_OPTIONS=detect_leaks=0",
+                                       "strace",
+                                       "-f",
+                                       "-o",
+                                       trace,
+                                       "-e",
+                                       "trace=statx"};
+      args.insert(args.end(), faults.begin(), faults.end());
+      for (const std::string& word :
+           tool_command(pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM)) {
+        args.push_back(word);
+      }
+      args.push_back(pack ? "face.txt" : "face.icn");
+      Invocation invocation = invocation_for("/usr/bin/env", dir.root, args);
+      invocation.host_program = true;
+      return run_program(invocation);
+    };
+    // Which statx call is the look at the output: on some machines the
+    // dynamic loader makes such calls too, before the tool's own.
+    expect_run(traced_run({}), "",
+               question(pack ? "Icon file" : "Output file", output), 0);
+    std::stringstream calls(read_file(trace));
+    int look = 0;
+    bool found = false;
+    for (std::string call; !found && std::getline(calls, call);) {
+      if (call.find("statx(") == std::string::npos) continue;
+      ++look;
+      found =
+          call.find("statx(AT_FDCWD, \"" + output + "\"") != std::string::npos;
     }
-    args.push_back(pack ? "face.txt" : "face.icn");
-    Invocation invocation = invocation_for("/usr/bin/env", dir.root, args);
-    invocation.host_program = true;
-    const RunResult run = run_program(invocation);
+    ASSERT_TRUE(found) << read_file(trace);
+
+    const RunResult run = traced_run(
+        {"-e", "inject=statx:error=ENOENT:when=" + std::to_string(look)});
     expect_run(run, "", question(pack ? "Icon file" : "Output file", output),
                0);
     expect_directory(dir.root, {{"face.icn", pack ? "old" : face_icon()},
                                 {"face.txt", pack ? face_text() : "old"}});
-    // The second look, after the one at the open input, is the look at the
-    // output that this test is about.
+    // The look that was made to fail is the one this test is about.
     const std::string traced = read_file(trace);
     const size_t injected = traced.find("(INJECTED)");
     ASSERT_NE(std::string::npos, injected);
