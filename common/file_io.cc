@@ -69,21 +69,25 @@ char* put_number(char* at, unsigned long number) {
 }
 
 // Puts into `temporary` the name of a temporary file beside `path`: hidden,
-// and unique to this process and call. Built without the heap, so that a
+// and this process's own; `attempt` tells apart the names tried after one
+// that was taken. One process uses one name for all its files, each renamed
+// away before the next, so that a batch does not leave the directory a new
+// name to forget for every file. Built without the heap, so that a
 // replacement makes the same system calls whatever the names. False when
 // the directory part is too long.
-bool temporary_name_beside(const char* path,
+bool temporary_name_beside(const char* path, unsigned attempt,
                            char (&temporary)[kTemporaryNameBytes]) {
   static const unsigned long kProcess = static_cast<unsigned long>(getpid());
-  static unsigned long g_count = 0;
   const char* slash = strrchr(path, '/');
   const size_t directory = slash == nullptr ? 0 : size_t(slash - path) + 1;
   if (directory > PATH_MAX) return false;
   char* at = std::copy_n(path, directory, temporary);
   at = std::copy_n(".pix", 4, at);
   at = put_number(at, kProcess);
-  *at++ = '-';
-  at = put_number(at, ++g_count);
+  if (attempt > 0) {
+    *at++ = '-';
+    at = put_number(at, attempt);
+  }
   at = std::copy_n(".tmp", 4, at);
   *at = '\0';
   return true;
@@ -154,8 +158,8 @@ int create_temporary(const char* path, const FileAttributes& attributes,
   const mode_t mode = attributes.exists ? attributes.mode : 0666;
   const bool mode_needs_setting =
       attributes.exists && (mode & (creation_mask() | 07000)) != 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (!temporary_name_beside(path, temporary)) return -1;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    if (!temporary_name_beside(path, attempt, temporary)) return -1;
     const int fd = open_retrying(temporary, O_WRONLY | O_CREAT | O_EXCL, mode);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -1;
