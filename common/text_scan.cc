@@ -1,6 +1,9 @@
 // text_scan.cc - the text reader's scanners, portable and with SSE2.
 #include "common/text_scan.h"
 
+#include <algorithm>
+#include <cstring>
+
 #if defined(__SSE2__) && !defined(PIXTOOLS_PORTABLE)
 #define PIXTOOLS_SCAN_WITH_SSE2 1
 #include <emmintrin.h>
@@ -124,15 +127,12 @@ namespace {
 // The bytes of the sixteen at `from` where a read may begin with the prefix,
 // as a mask, the first byte in bit 0; `kSpan` further bytes must be there.
 template <size_t kSpan>
-unsigned possible_prefixes(const char* from, __m128i firsts, __m128i lasts,
-                           __m128i end_of_text) {
+unsigned possible_prefixes(const char* from, __m128i firsts, __m128i lasts) {
   constexpr size_t span = kSpan;
   const __m128i block = load_block(from);
-  unsigned marked = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(block, end_of_text)));
   const unsigned starts =
       static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, firsts)));
-  if (starts == 0) return marked;
+  if (starts == 0) return 0;
   // What stands `span` bytes after each first letter, and the CRs among
   // the bytes between, from this block and the one `span` on.
   const __m128i carriage_return = _mm_set1_epi8('\r');
@@ -147,46 +147,54 @@ unsigned possible_prefixes(const char* from, __m128i firsts, __m128i lasts,
           << span;
   unsigned return_after = 0;
   for (size_t k = 1; k <= span; ++k) return_after |= returns >> k;
-  return marked | (starts & (fits | return_after));
+  return starts & (fits | return_after);
 }
 
 template <size_t kSpan>
 size_t find_possible_prefix_with(const char* from, size_t size, char first,
                                  char last) {
   constexpr size_t span = kSpan;
+  // The end-of-text byte bounds the search, found first by the C library's
+  // own search, the fastest there is; the rest looks for first letters only.
+  const void* end_of_text = memchr(from, kEndOfText, size);
+  const size_t end =
+      end_of_text == nullptr
+          ? size
+          : static_cast<size_t>(static_cast<const char*>(end_of_text) - from);
   const __m128i firsts = _mm_set1_epi8(first);
   const __m128i lasts = _mm_set1_epi8(last);
-  const __m128i end_of_text = _mm_set1_epi8(kEndOfText);
-  // The blocks whose bytes `span` further on are in the buffer too.
-  const size_t blocks_end = size >= 16 + span ? size - 16 - span + 1 : 0;
+  // The blocks before the end whose bytes `span` further on are in the
+  // buffer too.
+  const size_t blocks_end =
+      std::min(end, size >= 16 + span ? size - 16 - span + 1 : 0);
   size_t at = 0;
-  // Most of a text holds neither a first letter nor the end-of-text byte:
-  // four blocks at a time are passed over with one test, and only those
-  // that hold one are looked at closely.
+  // Most of a text holds no first letter: four blocks at a time are passed
+  // over with one test, and only those that hold one are looked at closely.
   for (; at + 64 <= blocks_end; at += 64) {
     __m128i any = _mm_setzero_si128();
     for (size_t block = 0; block < 64; block += 16) {
-      const __m128i bytes = load_block(from + at + block);
-      any = _mm_or_si128(any, _mm_or_si128(_mm_cmpeq_epi8(bytes, firsts),
-                                           _mm_cmpeq_epi8(bytes, end_of_text)));
+      any = _mm_or_si128(any,
+                         _mm_cmpeq_epi8(load_block(from + at + block), firsts));
     }
     if (_mm_movemask_epi8(any) == 0) continue;
     for (size_t block = 0; block < 64; block += 16) {
-      const unsigned marked = possible_prefixes<kSpan>(
-          from + at + block, firsts, lasts, end_of_text);
+      const unsigned marked =
+          possible_prefixes<kSpan>(from + at + block, firsts, lasts);
       if (marked != 0) {
-        return at + block + first_marked(static_cast<int>(marked));
+        return std::min(end,
+                        at + block + first_marked(static_cast<int>(marked)));
       }
     }
   }
   for (; at < blocks_end; at += 16) {
-    const unsigned marked =
-        possible_prefixes<kSpan>(from + at, firsts, lasts, end_of_text);
-    if (marked != 0) return at + first_marked(static_cast<int>(marked));
+    const unsigned marked = possible_prefixes<kSpan>(from + at, firsts, lasts);
+    if (marked != 0) {
+      return std::min(end, at + first_marked(static_cast<int>(marked)));
+    }
   }
-  const size_t rest =
-      find_possible_prefix_portable(from + at, size - at, first, last, span);
-  return at + rest;
+  if (at >= end) return end;
+  return at +
+         find_possible_prefix_portable(from + at, size - at, first, last, span);
 }
 
 }  // namespace
