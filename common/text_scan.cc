@@ -167,30 +167,22 @@ size_t find_possible_prefix_with(const char* from, size_t size, char first,
   // buffer too.
   const size_t blocks_end =
       std::min(end, size >= 16 + span ? size - 16 - span + 1 : 0);
+  // Most of a text holds no first letter: the C library's search passes
+  // over it to the next one, and the sixteen bytes from there are looked at
+  // closely, so that a text with a first letter on every line costs one
+  // search and one block a line.
   size_t at = 0;
-  // Most of a text holds no first letter: four blocks at a time are passed
-  // over with one test, and only those that hold one are looked at closely.
-  for (; at + 64 <= blocks_end; at += 64) {
-    __m128i any = _mm_setzero_si128();
-    for (size_t block = 0; block < 64; block += 16) {
-      any = _mm_or_si128(any,
-                         _mm_cmpeq_epi8(load_block(from + at + block), firsts));
-    }
-    if (_mm_movemask_epi8(any) == 0) continue;
-    for (size_t block = 0; block < 64; block += 16) {
-      const unsigned marked =
-          possible_prefixes<kSpan>(from + at + block, firsts, lasts);
-      if (marked != 0) {
-        return std::min(end,
-                        at + block + first_marked(static_cast<int>(marked)));
-      }
-    }
-  }
-  for (; at < blocks_end; at += 16) {
+  for (;;) {
+    if (at >= end) return end;
+    const void* found = memchr(from + at, first, end - at);
+    if (found == nullptr) return end;
+    at = static_cast<size_t>(static_cast<const char*>(found) - from);
+    if (at >= blocks_end) break;
     const unsigned marked = possible_prefixes<kSpan>(from + at, firsts, lasts);
     if (marked != 0) {
       return std::min(end, at + first_marked(static_cast<int>(marked)));
     }
+    at += 16;
   }
   if (at >= end) return end;
   return at +
