@@ -35,15 +35,17 @@ size_t count_carriage_returns_portable(const char* from, size_t size) {
 
 namespace {
 
-// True when a read that begins at `at` may start with the prefix.
+// True when a read that begins at `at` with `first` may start with the
+// prefix: the `span`-th byte after it that is not a CR (CRs are dropped from
+// what a read delivers) is `last`, or the buffer ends before it.
 bool may_begin_prefix(const char* from, size_t size, size_t at, char last,
                       size_t span) {
-  if (at + span >= size) return true;
-  if (from[at + span] == last) return true;
-  for (size_t k = 1; k < span; ++k) {
-    if (from[at + k] == '\r') return true;
+  size_t seen = 0;
+  for (size_t next = at + 1; next < size; ++next) {
+    if (from[next] == '\r') continue;
+    if (++seen == span) return from[next] == last;
   }
-  return from[at + span] == '\r';
+  return true;
 }
 
 }  // namespace
@@ -57,6 +59,49 @@ size_t find_possible_prefix_portable(const char* from, size_t size, char first,
     }
   }
   return size;
+}
+
+// The last byte of the prefix is the rarer in the texts that are searched
+// (row characters, names and notes seldom hold a '='), so the C library's
+// search, the fastest a machine has, looks for it, and each one found is
+// traced back over `span` bytes that are not CRs to where its read would
+// begin. Every line before that place is passed over unread: without this
+// the header search reads every line, at about three times the time a bare
+// read of the text takes.
+size_t find_possible_prefix(const char* from, size_t size, char first,
+                            char last, size_t span) {
+  const void* end_of_text = memchr(from, kEndOfText, size);
+  const size_t end =
+      end_of_text == nullptr
+          ? size
+          : static_cast<size_t>(static_cast<const char*>(end_of_text) - from);
+  for (size_t at = 0; at < size;) {
+    const void* found = memchr(from + at, last, size - at);
+    if (found == nullptr) break;
+    const size_t last_at =
+        static_cast<size_t>(static_cast<const char*>(found) - from);
+    at = last_at + 1;
+    // Back over `span` bytes that are not CRs, to where the read begins.
+    size_t start = last_at;
+    size_t seen = 0;
+    while (seen < span && start > 0) {
+      if (from[--start] != '\r') ++seen;
+    }
+    if (seen < span) continue;  // its read would begin before the buffer
+    if (start >= end) return end;
+    if (from[start] == first) return start;
+  }
+  // A first letter too near the end for its prefix to show: from the
+  // `span`-th byte from the end that is not a CR on.
+  size_t tail = size;
+  size_t seen = 0;
+  while (seen < span && tail > 0) {
+    if (from[--tail] != '\r') ++seen;
+  }
+  if (tail >= end) return end;
+  const void* near_end = memchr(from + tail, first, end - tail);
+  if (near_end == nullptr) return end;
+  return static_cast<size_t>(static_cast<const char*>(near_end) - from);
 }
 
 #if defined(PIXTOOLS_SCAN_WITH_SSE2)
@@ -122,92 +167,9 @@ size_t count_carriage_returns(const char* from, size_t size) {
   return at + count_carriage_returns_portable(from + at, size - at);
 }
 
-namespace {
-
-// The bytes of the sixteen at `from` where a read may begin with the prefix,
-// as a mask, the first byte in bit 0; `kSpan` further bytes must be there.
-template <size_t kSpan>
-unsigned possible_prefixes(const char* from, __m128i firsts, __m128i lasts) {
-  constexpr size_t span = kSpan;
-  const __m128i block = load_block(from);
-  const unsigned starts =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, firsts)));
-  if (starts == 0) return 0;
-  // What stands `span` bytes after each first letter, and the CRs among
-  // the bytes between, from this block and the one `span` on.
-  const __m128i carriage_return = _mm_set1_epi8('\r');
-  const __m128i later = load_block(from + span);
-  const unsigned fits =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(later, lasts)));
-  const unsigned returns =
-      static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_cmpeq_epi8(block, carriage_return))) |
-      static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_cmpeq_epi8(later, carriage_return)))
-          << span;
-  unsigned return_after = 0;
-  for (size_t k = 1; k <= span; ++k) return_after |= returns >> k;
-  return starts & (fits | return_after);
-}
-
-template <size_t kSpan>
-size_t find_possible_prefix_with(const char* from, size_t size, char first,
-                                 char last) {
-  constexpr size_t span = kSpan;
-  // The end-of-text byte bounds the search, found first by the C library's
-  // own search, the fastest there is; the rest looks for first letters only.
-  const void* end_of_text = memchr(from, kEndOfText, size);
-  const size_t end =
-      end_of_text == nullptr
-          ? size
-          : static_cast<size_t>(static_cast<const char*>(end_of_text) - from);
-  const __m128i firsts = _mm_set1_epi8(first);
-  const __m128i lasts = _mm_set1_epi8(last);
-  // The blocks before the end whose bytes `span` further on are in the
-  // buffer too.
-  const size_t blocks_end =
-      std::min(end, size >= 16 + span ? size - 16 - span + 1 : 0);
-  // Most of a text holds no first letter: the C library's search passes
-  // over it to the next one, and the sixteen bytes from there are looked at
-  // closely, so that a text with a first letter on every line costs one
-  // search and one block a line.
-  size_t at = 0;
-  for (;;) {
-    if (at >= end) return end;
-    const void* found = memchr(from + at, first, end - at);
-    if (found == nullptr) return end;
-    at = static_cast<size_t>(static_cast<const char*>(found) - from);
-    if (at >= blocks_end) break;
-    const unsigned marked = possible_prefixes<kSpan>(from + at, firsts, lasts);
-    if (marked != 0) {
-      return std::min(end, at + first_marked(static_cast<int>(marked)));
-    }
-    at += 16;
-  }
-  if (at >= end) return end;
-  return at +
-         find_possible_prefix_portable(from + at, size - at, first, last, span);
-}
-
-}  // namespace
-
-// The header's prefix has a span of four; others take the loop of
-// fifteen, where every span fits the masks.
-size_t find_possible_prefix(const char* from, size_t size, char first,
-                            char last, size_t span) {
-  return span == 4
-             ? find_possible_prefix_with<4>(from, size, first, last)
-             : find_possible_prefix_portable(from, size, first, last, span);
-}
-
 #else
 
 const bool kScannersUseSse2 = false;
-
-size_t find_possible_prefix(const char* from, size_t size, char first,
-                            char last, size_t span) {
-  return find_possible_prefix_portable(from, size, first, last, span);
-}
 
 size_t copy_plain_bytes(char* to, const char* from, size_t size) {
   return copy_plain_bytes_portable(to, from, size);

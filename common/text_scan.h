@@ -36,12 +36,11 @@ size_t count_carriage_returns_portable(const char* from, size_t size);
 
 // The index of the first byte among the `size` at `from` where a read may
 // begin that starts with a prefix of `span` + 1 characters, `first` to
-// `last`: a `first` whose `span`-th byte after it is `last`, or has a CR
-// before it (CRs are dropped from what a read delivers), or lies past the
-// end; or the end-of-text byte. `size` when there is none. `span` is less
-// than 16. A search for header lines passes over everything before it in
-// one step: without it, the search reads every line, at about three times
-// the time `wc -l` takes over the same text.
+// `last`: a `first` whose `span`-th byte after it that is not a CR is
+// `last` (CRs are dropped from what a read delivers), or that lies too near
+// the end for that byte to show; or the end-of-text byte. `size` when there
+// is none. The fast version searches for `last` with the C library's memchr
+// on every machine; the portable one looks at every byte.
 size_t find_possible_prefix(const char* from, size_t size, char first,
                             char last, size_t span);
 size_t find_possible_prefix_portable(const char* from, size_t size, char first,
