@@ -12,9 +12,9 @@ namespace {
 int g_conversions;
 
 DumpResult check_options(const char* icon_name, const DumpOptions& options) {
-  FUZZ_CHECK(icon_name != nullptr && options.output_name != nullptr);
+  FUZZ_CHECK(icon_name != nullptr);
   // Outside standard output there is always a name: given, or derived.
-  FUZZ_CHECK(options.to_standard_output || options.output_name[0] != '\0');
+  FUZZ_CHECK(options.to_standard_output || !options.output_name.empty());
   ++g_conversions;
   // Every result the driver knows, chosen by the input.
   return static_cast<DumpResult>(strlen(icon_name) % 5);

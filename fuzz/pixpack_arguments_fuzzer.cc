@@ -15,12 +15,10 @@ int g_from_standard_input;
 
 PackResult check_options(const char* text_name, const PackOptions& options,
                          std::string* failed_icon_name) {
-  FUZZ_CHECK(options.output_name != nullptr);
-  FUZZ_CHECK(options.from_standard_input == (text_name == nullptr));
   // In plain mode there is always an icon name: given, derived or pxp.icn.
-  FUZZ_CHECK(options.headers || options.output_name[0] != '\0');
+  FUZZ_CHECK(options.headers || !options.output_name.empty());
   ++g_conversions;
-  if (options.from_standard_input) {
+  if (text_name == nullptr) {
     ++g_from_standard_input;
     return kPackCannotOpenIcon;
   }

@@ -116,8 +116,8 @@ std::string derive_icon_name(const char* text) {
 PackResult convert_text_source(const char* text_name,
                                const PackOptions& options,
                                std::string* failed_icon_name) {
-  const int fd = options.from_standard_input ? kStandardInput
-                                             : open_for_reading(text_name);
+  const int fd =
+      text_name == nullptr ? kStandardInput : open_for_reading(text_name);
   if (fd < 0) return kPackCannotOpenText;
   // Static, as one source is converted at a time: its 64 KiB would not fit a
   // small stack.
