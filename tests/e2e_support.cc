@@ -125,6 +125,29 @@ void expect_directory(const std::string& dir, const Files& expected) {
   }
 }
 
+Files directory_after(const Files& before, const Files& changed,
+                      const std::vector<std::string>& removed) {
+  Files after;
+  for (const auto& [name, bytes] : before) {
+    const size_t arrow = name.find(" => ");
+    if (arrow != std::string::npos) {
+      const auto other = before.find(name.substr(arrow + 4));
+      after[name.substr(0, arrow)] = other != before.end() ? other->second : "";
+    } else if (name.back() == '|') {
+      after[name] = "";  // what a FIFO held is gone once read
+    } else {
+      after[name] = bytes;
+    }
+  }
+  for (const std::string& name : removed) {
+    if (after.erase(name) == 0) {
+      ADD_FAILURE() << "set-up: removed file " << name << " is not in before";
+    }
+  }
+  for (const auto& [name, bytes] : changed) after[name] = bytes;
+  return after;
+}
+
 void check_case(const std::string& program, const ProgramCase& c) {
   TempDir dir;
   const std::vector<int> feeders = make_files(dir.root, c.before);
@@ -141,5 +164,5 @@ void check_case(const std::string& program, const ProgramCase& c) {
   const RunResult run = run_program(invocation);
   end_feeders(feeders);
   expect_run(run, c.out, expand(c.err, dir.root), c.status);
-  expect_directory(dir.root, c.after);
+  expect_directory(dir.root, directory_after(c.before, c.changed, c.removed));
 }

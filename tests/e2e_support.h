@@ -35,7 +35,9 @@ std::string error_line(const std::string& message, const std::string& argument);
 std::string question(const std::string& label, const std::string& name);
 
 // One run of a program as a row of a table: what the directory holds before,
-// the arguments and standard input, and every byte expected afterwards.
+// the arguments and standard input, and what the run must change. Every file
+// of `before` that the case names in neither `changed` nor `removed` must be
+// there afterwards byte for byte as it was, and nothing else may exist.
 struct ProgramCase {
   std::string name;
   std::vector<std::string> args;  // "$DIR" stands for the test's directory
@@ -48,9 +50,10 @@ struct ProgramCase {
       standard_output_path;  // where standard output goes, if not captured
   bool close_standard_output = false;
   long max_file_bytes = 0;  // the file size limit, when not 0
-  std::string out;  // expected standard output
-  std::string err;  // expected standard error; "$DIR" expanded
-  Files after;      // the whole directory after the run
+  std::string out;          // expected standard output
+  std::string err;          // expected standard error; "$DIR" expanded
+  Files changed;  // the files the run creates or changes, as they end up
+  std::vector<std::string> removed;  // the files of `before` the run removes
   int status = 0;
 };
 
@@ -66,6 +69,13 @@ std::vector<int> make_files(const std::string& dir, const Files& files);
 
 // Ends and reaps the processes that fed FIFOs.
 void end_feeders(const std::vector<int>& feeders);
+
+// What a directory laid out from `before` holds after a run that created or
+// changed `changed` and removed `removed`: FIFOs and symbolic links as
+// directory_contents() lists them, a hard link "name => other" as the file
+// `name` with the bytes of `other`.
+Files directory_after(const Files& before, const Files& changed,
+                      const std::vector<std::string>& removed);
 
 // Checks that `dir` holds exactly `expected`.
 void expect_directory(const std::string& dir, const Files& expected);
