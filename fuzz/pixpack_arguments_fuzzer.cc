@@ -13,17 +13,15 @@ namespace {
 int g_conversions;
 int g_from_standard_input;
 
-PackResult check_options(const char* text_name, const PackOptions& options,
-                         std::string* failed_icon_name) {
+PackOutcome check_options(const char* text_name, const PackOptions& options) {
   // In plain mode there is always an icon name: given, derived or pxp.icn.
   FUZZ_CHECK(options.headers || !options.output_name.empty());
   ++g_conversions;
   if (text_name == nullptr) {
     ++g_from_standard_input;
-    return kPackCannotOpenIcon;
+    return {kPackCannotOpenIcon, options.output_name};
   }
-  *failed_icon_name = options.output_name;
-  return static_cast<PackResult>(strlen(text_name) % 4);
+  return {static_cast<PackResult>(strlen(text_name) % 4), options.output_name};
 }
 
 }  // namespace

@@ -64,6 +64,8 @@ bool apply_option(DumpState* state, const char* option) {
         state->name_given = true;
         options.output_name = name;
         options.to_standard_output = false;
+      } else {
+        report_error("missing operand ", option);  // not counted
       }
       return true;
     case 'f':

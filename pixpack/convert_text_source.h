@@ -27,6 +27,13 @@ enum PackResult {
   kPackCannotReadText = 5    // a read failed in the middle of the source
 };
 
+// The result of a text source and, for a failure to do with an icon file,
+// the icon it names.
+struct PackOutcome {
+  PackResult result = kPackDone;
+  std::string icon_name;
+};
+
 // True when `line` begins with "ICON=" exactly (upper case, byte for byte).
 bool is_header_line(const char* line);
 
@@ -50,11 +57,10 @@ bool read_next_picture(TextReader* reader, bool headers, char on_char,
 // refusal at the question ends the source, and so does a failed read: the
 // picture being read is not written. The source's one failure is the first
 // of: an icon file that is the source, one that cannot be opened, one that
-// cannot be written, a failed read; `failed_icon_name` receives the name of
-// the last icon that failed that way. A null `text_name` reads standard
+// cannot be written, a failed read, and it names the last icon that failed
+// that way. A null `text_name` reads standard
 // input. The source is closed, standard input included.
-PackResult convert_text_source(const char* text_name,
-                               const PackOptions& options,
-                               std::string* failed_icon_name);
+PackOutcome convert_text_source(const char* text_name,
+                                const PackOptions& options);
 
 #endif  // PIXTOOLS_PIXPACK_CONVERT_TEXT_SOURCE_H_

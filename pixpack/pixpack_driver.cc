@@ -29,22 +29,22 @@ struct PackState {
 // to count (0 or 1). `text_name` is null for standard input.
 int pack_text_source(const PackState& state, const char* text_name,
                      TextSourceConversion convert) {
-  std::string failed_icon_name;
-  switch (convert(text_name, state.options, &failed_icon_name)) {
+  const PackOutcome outcome = convert(text_name, state.options);
+  switch (outcome.result) {
     case kPackDone:
       return 0;
     case kPackCannotOpenIcon:
-      report_error("cannot open icn-file:", failed_icon_name.c_str());
+      report_error("cannot open icn-file:", outcome.icon_name.c_str());
       break;
     case kPackCannotOpenText:
       report_error("cannot open text-file:",
                    text_name != nullptr ? text_name : "standard input");
       break;
     case kPackCannotWriteIcon:
-      report_error("cannot write icn-file:", failed_icon_name.c_str());
+      report_error("cannot write icn-file:", outcome.icon_name.c_str());
       break;
     case kPackSameFile:
-      report_error("icn-file is the text-file:", failed_icon_name.c_str());
+      report_error("icn-file is the text-file:", outcome.icon_name.c_str());
       break;
     case kPackCannotReadText:
       report_error("cannot read text-file:",
@@ -61,6 +61,8 @@ bool apply_option(PackState* state, const char* option) {
       if (const char* name = option_name(option)) {
         state->name_given = true;
         state->options.output_name = name;
+      } else {
+        report_error("missing operand ", option);  // not counted
       }
       return true;
     case 'h':
