@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/process.h"
+#include "tests/visible.h"
 
 using Files = std::map<std::string, std::string>;
 
@@ -24,9 +25,6 @@ std::string replace_chars(std::string text, char on, char off);
 
 // A text picture of 32 lines that are all `row_text`, CR LF line ends.
 std::string repeated_row(const std::string& row_text);
-
-// `text` with every "$DIR" replaced by `dir`.
-std::string expand(const std::string& text, const std::string& dir);
 
 // The error line of `message` and `argument`, CR LF included.
 std::string error_line(const std::string& message, const std::string& argument);
@@ -66,16 +64,6 @@ void check_case(const std::string& program, const ProgramCase& c);
 
 // Lays out `files` below `dir`. Yields the processes that feed its FIFOs.
 std::vector<int> make_files(const std::string& dir, const Files& files);
-
-// Ends and reaps the processes that fed FIFOs.
-void end_feeders(const std::vector<int>& feeders);
-
-// What a directory laid out from `before` holds after a run that created or
-// changed `changed` and removed `removed`: FIFOs and symbolic links as
-// directory_contents() lists them, a hard link "name => other" as the file
-// `name` with the bytes of `other`.
-Files directory_after(const Files& before, const Files& changed,
-                      const std::vector<std::string>& removed);
 
 // Checks that `dir` holds exactly `expected`.
 void expect_directory(const std::string& dir, const Files& expected);

@@ -16,6 +16,8 @@
 #include "tests/e2e_support.h"
 #include "tests/process.h"
 #include "tests/temp_dir.h"
+#include "tests/terminal_driver.h"
+#include "tests/visible.h"
 
 namespace {
 
