@@ -10,15 +10,6 @@
 
 namespace {
 
-// Standard error is written through a text stream that is flushed after every
-// message, so that the question shows before the wait for the key.
-TextWriter g_error_stream;
-
-TextWriter* error_stream() {
-  text_writer_start(&g_error_stream, kStandardError);
-  return &g_error_stream;
-}
-
 // Writes a name. At a terminal its control bytes are shown as '?', as ls
 // shows such names, so that a name cannot move the cursor, retitle the
 // window or draw a question of its own; anywhere else it goes out byte for
@@ -55,9 +46,7 @@ const char* option_text(const char* option) {
 
 const char* option_name(const char* option) {
   const char* name = option_text(option);
-  if (name[0] != '\0') return name;
-  report_error("missing operand ", option);
-  return nullptr;
+  return name[0] != '\0' ? name : nullptr;
 }
 
 char option_char(const char* option) {
@@ -65,8 +54,14 @@ char option_char(const char* option) {
   return text[0] == '\0' ? ' ' : text[0];
 }
 
+// Each message goes to standard error through a text stream of its own,
+// flushed when the message is complete, so that the question shows before
+// the wait for the key.
+
 void report_error(const char* message, const char* argument) {
-  TextWriter* out = error_stream();
+  TextWriter writer;
+  TextWriter* out = &writer;
+  text_writer_start(out, kStandardError);
   text_write_string(out, "\n\terror : ");
   text_write_string(out, message);
   text_write_string(out, " \"");
@@ -77,7 +72,9 @@ void report_error(const char* message, const char* argument) {
 
 void print_usage(const char* tool_name, const char* synopsis,
                  const char* const* option_lines, size_t option_count) {
-  TextWriter* out = error_stream();
+  TextWriter writer;
+  TextWriter* out = &writer;
+  text_writer_start(out, kStandardError);
   text_write_string(out, "\n\t");
   text_write_string(out, tool_name);
   text_write_string(out, " ver 1.20 : ");
@@ -98,7 +95,9 @@ void print_usage(const char* tool_name, const char* synopsis,
 bool confirm_overwrite(const char* label, const char* name, bool overwrite,
                        bool present) {
   if (overwrite || !present) return true;
-  TextWriter* out = error_stream();
+  TextWriter writer;
+  TextWriter* out = &writer;
+  text_writer_start(out, kStandardError);
   text_write_string(out, "\n");
   text_write_string(out, label);
   text_write_string(out, " \"");

@@ -17,9 +17,8 @@ char option_letter(const char* option);
 // What follows the letter of an option: a name as typed, possibly empty.
 const char* option_text(const char* option);
 
-// The name an option such as -oface.txt gives, used as typed. When nothing
-// follows the letter, writes the error line "missing operand " with the
-// option (an error that is not counted) and yields null.
+// The name an option such as -oface.txt gives, used as typed; null when
+// nothing follows the letter (the driver reports the missing operand).
 const char* option_name(const char* option);
 
 // The character value of an option such as -n#: the first character after the

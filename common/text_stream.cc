@@ -133,6 +133,10 @@ size_t text_read_line(TextReader* reader, char line[kLineBytes]) {
   return length;
 }
 
+// A line passed over without being copied. It is not one of bench/run's
+// workloads that needs it but lines that begin like a header and are not
+// one, where a stretch skip stops at every line: over 256 MiB of lines
+// beginning "IABC=" it keeps pixpack -h at 0.20 s, 0.28 s without it.
 bool text_skip_line_not_starting_with(TextReader* reader, const char* prefix,
                                       size_t prefix_length) {
   if (reader->next == reader->filled && !refill(reader)) return false;
@@ -155,6 +159,10 @@ bool text_skip_line_not_starting_with(TextReader* reader, const char* prefix,
   return true;
 }
 
+// Whole stretches of lines passed over at once: this keeps the header scan
+// of bench/run (pixpack -h over 256 MiB of rows) within 1.2 times the read
+// loop's wall time, at about 1.1 times; reading every line instead, it is
+// about 3 times.
 bool text_skip_lines_not_starting_with(TextReader* reader, const char* prefix,
                                        size_t prefix_length) {
   constexpr size_t kMostCharacters = kLineBytes - 1;

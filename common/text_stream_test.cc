@@ -1,4 +1,5 @@
-// text_stream_test.cc - CR LF line ends on the writing side.
+// text_stream_test.cc - the text streams: CR LF line ends written, lines
+// read with CRs dropped and the end-of-text byte, and lines skipped unread.
 #include "common/text_stream.h"
 
 #include <fcntl.h>
@@ -6,30 +7,25 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/icon_format.h"
 #include "gtest/gtest.h"
+#include "tests/visible.h"
 
 namespace {
 
-// A text with its CRs, LFs and 0x1A bytes spelled out, for failure messages.
-std::string visible_for_test(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    if (c == '\r')
-      shown += "\\r";
-    else if (c == '\n')
-      shown += "\\n";
-    else if (c == '\x1A')
-      shown += "\\x1A";
-    else
-      shown += c;
-  }
-  return shown.size() > 60 ? shown.substr(0, 60) + "..." : shown;
+// An in-memory descriptor that holds `bytes`, positioned at their start.
+int memory_file(const std::string& bytes = "") {
+  const int fd = memfd_create("text", 0);
+  EXPECT_EQ(ssize_t(bytes.size()), write(fd, bytes.data(), bytes.size()));
+  lseek(fd, 0, SEEK_SET);
+  return fd;
 }
 
+// Everything written to `fd`.
 std::string written(int fd) {
   std::string bytes;
   lseek(fd, 0, SEEK_SET);
@@ -41,7 +37,7 @@ std::string written(int fd) {
 }
 
 TEST(TextWriter, NewlineBecomesCrLfAndNothingElseChanges) {
-  const int fd = memfd_create("text", 0);
+  const int fd = memory_file();
   TextWriter writer;
   text_writer_start(&writer, fd);
   text_write_string(&writer, "a\nb\r\x1A\t");
@@ -53,7 +49,7 @@ TEST(TextWriter, NewlineBecomesCrLfAndNothingElseChanges) {
 }
 
 TEST(TextWriter, TextLongerThanTheBuffer) {
-  const int fd = memfd_create("text", 0);
+  const int fd = memory_file();
   TextWriter writer;
   text_writer_start(&writer, fd);
   std::string line(kTextWriterBytes - 1, 'x');  // the CR fills the buffer
@@ -74,28 +70,21 @@ TEST(TextWriter, FailedWriteIsReportedAndStays) {
   close(fd);
 }
 
-}  // namespace
-
-namespace {
-
 // The lines a reader delivers from `bytes`, each as read; "|END" is appended
 // once the reader says it met the end of the text.
 std::vector<std::string> lines_of(const std::string& bytes) {
-  const int fd = memfd_create("text", 0);
-  EXPECT_EQ(ssize_t(bytes.size()), write(fd, bytes.data(), bytes.size()));
-  lseek(fd, 0, SEEK_SET);
-  TextReader* reader = new TextReader;
-  text_reader_start(reader, fd);
-  EXPECT_TRUE(text_reader_prime(reader));
+  const int fd = memory_file(bytes);
+  const auto reader = std::make_unique<TextReader>();
+  text_reader_start(reader.get(), fd);
+  EXPECT_TRUE(text_reader_prime(reader.get()));
   std::vector<std::string> lines;
   char line[kLineBytes];
-  while (size_t length = text_read_line(reader, line)) {
+  while (size_t length = text_read_line(reader.get(), line)) {
     EXPECT_EQ('\0', line[length]);
     lines.emplace_back(line, length);
   }
   EXPECT_TRUE(reader->at_end);
-  EXPECT_EQ(0u, text_read_line(reader, line));  // it stays at its end
-  delete reader;
+  EXPECT_EQ(0u, text_read_line(reader.get(), line));  // it stays at its end
   close(fd);
   return lines;
 }
@@ -176,17 +165,12 @@ TEST(TextReader, LinesAndCarriageReturnsAcrossTheBuffer) {
 
 TEST(TextReader, UnreadableSourceShowsAtOnce) {
   const int fd = open(".", O_RDONLY);
-  TextReader* reader = new TextReader;
-  text_reader_start(reader, fd);
-  EXPECT_FALSE(text_reader_prime(reader));
+  const auto reader = std::make_unique<TextReader>();
+  text_reader_start(reader.get(), fd);
+  EXPECT_FALSE(text_reader_prime(reader.get()));
   EXPECT_TRUE(reader->failed);
-  delete reader;
   close(fd);
 }
-
-}  // namespace
-
-namespace {
 
 // Every pair of different characters that the text stream leaves alone
 // carries a row through a written and read-back text unchanged.
@@ -194,48 +178,52 @@ TEST(RoundTrip, EveryPairOfCharactersThroughTheTextStreams) {
   auto usable = [](int c) {
     return c != 0 && c != '\r' && c != '\n' && c != 0x1A;
   };
-  const int fd = memfd_create("text", 0);
-  TextWriter* writer = new TextWriter;
-  text_writer_start(writer, fd);
+  const int fd = memory_file();
+  TextWriter writer;
+  text_writer_start(&writer, fd);
   srand(1);
   std::vector<PackedRow> rows;
-  std::vector<char> on_chars;
+  std::vector<char> on_chars, off_chars;
   for (int on = 1; on < 256; ++on) {
     for (int off = 1; off < 256; ++off) {
       if (on == off || !usable(on) || !usable(off)) continue;
       PackedRow row;
       for (unsigned char& byte : row.bytes)
         byte = static_cast<unsigned char>(rand());
-      text_write(writer, render_row(row.bytes, char(on), char(off)).chars,
+      text_write(&writer, render_row(row.bytes, char(on), char(off)).chars,
                  kRowPixels);
-      text_write_char(writer, '\n');
+      text_write_char(&writer, '\n');
       rows.push_back(row);
       on_chars.push_back(char(on));
+      off_chars.push_back(char(off));
     }
   }
-  ASSERT_TRUE(text_flush(writer));
-  delete writer;
+  ASSERT_TRUE(text_flush(&writer));
 
   lseek(fd, 0, SEEK_SET);
-  TextReader* reader = new TextReader;
-  text_reader_start(reader, fd);
+  const auto reader = std::make_unique<TextReader>();
+  text_reader_start(reader.get(), fd);
   char line[kLineBytes];
   int mismatches = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
-    ASSERT_EQ(size_t(kRowPixels + 1), text_read_line(reader, line));
+    ASSERT_EQ(size_t(kRowPixels + 1), text_read_line(reader.get(), line))
+        << "on-char " << int(uint8_t(on_chars[i])) << ", off-char "
+        << int(uint8_t(off_chars[i]));
     const PackedRow packed = pack_row(line, on_chars[i]);
     rows[i].bytes[5] &= 0xF0;
-    if (memcmp(rows[i].bytes, packed.bytes, kRowBytes) != 0) ++mismatches;
+    // The first few pairs that break are named; a broken conversion breaks
+    // thousands.
+    if (memcmp(rows[i].bytes, packed.bytes, kRowBytes) != 0 &&
+        ++mismatches <= 5) {
+      ADD_FAILURE() << "on-char " << int(uint8_t(on_chars[i])) << ", off-char "
+                    << int(uint8_t(off_chars[i])) << ": the row came back as "
+                    << visible(line);
+    }
   }
   EXPECT_EQ(0, mismatches);
-  EXPECT_EQ(0u, text_read_line(reader, line));
-  delete reader;
+  EXPECT_EQ(0u, text_read_line(reader.get(), line));
   close(fd);
 }
-
-}  // namespace
-
-namespace {
 
 struct SkipOutcome {
   bool skipped;
@@ -243,16 +231,13 @@ struct SkipOutcome {
 };
 
 SkipOutcome skip_in(const std::string& bytes) {
-  const int fd = memfd_create("text", 0);
-  EXPECT_EQ(ssize_t(bytes.size()), write(fd, bytes.data(), bytes.size()));
-  lseek(fd, 0, SEEK_SET);
-  TextReader* reader = new TextReader;
-  text_reader_start(reader, fd);
+  const int fd = memory_file(bytes);
+  const auto reader = std::make_unique<TextReader>();
+  text_reader_start(reader.get(), fd);
   SkipOutcome outcome;
-  outcome.skipped = text_skip_line_not_starting_with(reader, "ICON=", 5);
+  outcome.skipped = text_skip_line_not_starting_with(reader.get(), "ICON=", 5);
   char line[kLineBytes];
-  outcome.next_line.assign(line, text_read_line(reader, line));
-  delete reader;
+  outcome.next_line.assign(line, text_read_line(reader.get(), line));
   close(fd);
   return outcome;
 }
@@ -283,8 +268,8 @@ TEST(TextReader, SkipsOnlyLinesItCanJudge) {
   };
   for (const auto& c : cases) {
     const SkipOutcome outcome = skip_in(c.text);
-    EXPECT_EQ(c.skipped, outcome.skipped) << visible_for_test(c.text);
-    EXPECT_EQ(c.next_line, outcome.next_line) << visible_for_test(c.text);
+    EXPECT_EQ(c.skipped, outcome.skipped) << visible(c.text);
+    EXPECT_EQ(c.next_line, outcome.next_line) << visible(c.text);
   }
 }
 

@@ -126,7 +126,7 @@ DumpResult convert_icon_file(const char* icon_name,
                ? kDumpDone
                : kDumpCannotWriteText;
   }
-  switch (write_output_file("Output file", options.output_name,
+  switch (write_output_file("Output file", options.output_name.c_str(),
                             options.overwrite, input, text.data, text.size)) {
     case OutputResult::kWritten:
     case OutputResult::kRefused:

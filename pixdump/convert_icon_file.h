@@ -4,14 +4,15 @@
 
 #include <string>
 
-// The option state a conversion takes from the driver.
+// The options of pixdump as they stand at one file name: the driver keeps
+// one record and hands it to each conversion.
 struct DumpOptions {
-  bool overwrite;           // replace an existing text file without asking
-  bool to_standard_output;  // write the picture to standard output
-  const char* output_name;  // the text file, when not to standard output
-  char on_char;
-  char off_char;
-  bool headers;  // begin the picture with "ICON=" and the name
+  bool overwrite = false;           // replace an existing text file unasked
+  bool to_standard_output = false;  // write the picture to standard output
+  std::string output_name;  // the text file, when not to standard output
+  char on_char = '1';
+  char off_char = '0';
+  bool headers = false;  // begin the picture with "ICON=" and the name
 };
 
 // What convert_icon_file() yields; the driver turns each failure into its

@@ -19,25 +19,18 @@ const char* const kOptionLines[] = {
 };
 
 struct DumpState {
-  bool overwrite = false;
-  bool to_standard_output = false;
-  bool name_given = false;
-  std::string output_name;
-  char on_char = '1';
-  char off_char = '0';
-  bool headers = false;
+  DumpOptions options;
+  bool name_given = false;  // -o named the text file
 };
 
 // Converts one icon file with the state of this moment; yields the errors to
 // count (0 or 1).
 int dump_icon_file(DumpState* state, const char* icon_name,
                    IconFileConversion convert) {
-  if (!state->name_given && !state->to_standard_output) {
-    state->output_name = derive_text_name(icon_name);
+  DumpOptions& options = state->options;
+  if (!state->name_given && !options.to_standard_output) {
+    options.output_name = derive_text_name(icon_name);
   }
-  const DumpOptions options = {
-      state->overwrite, state->to_standard_output, state->output_name.c_str(),
-      state->on_char,   state->off_char,           state->headers};
   switch (convert(icon_name, options)) {
     case kDumpDone:
       return 0;
@@ -48,15 +41,15 @@ int dump_icon_file(DumpState* state, const char* icon_name,
       report_error("cannot open icn-file:", icon_name);
       break;
     case kDumpCannotOpenText:
-      report_error("cannot open text file:", options.output_name);
+      report_error("cannot open text file:", options.output_name.c_str());
       break;
     case kDumpSameFile:
-      report_error("text file is the icn-file:", options.output_name);
+      report_error("text file is the icn-file:", options.output_name.c_str());
       break;
     case kDumpCannotWriteText:
-      report_error("cannot write text file:", options.to_standard_output
-                                                  ? "standard output"
-                                                  : options.output_name);
+      report_error("cannot write text file:",
+                   options.to_standard_output ? "standard output"
+                                              : options.output_name.c_str());
       break;
   }
   return 1;
@@ -64,28 +57,31 @@ int dump_icon_file(DumpState* state, const char* icon_name,
 
 // Applies one option to the state. False for an option pixdump does not know.
 bool apply_option(DumpState* state, const char* option) {
+  DumpOptions& options = state->options;
   switch (option_letter(option)) {
     case 'o':
       if (const char* name = option_name(option)) {
         state->name_given = true;
-        state->output_name = name;
-        state->to_standard_output = false;
+        options.output_name = name;
+        options.to_standard_output = false;
+      } else {
+        report_error("missing operand ", option);  // not counted
       }
       return true;
     case 'f':
-      state->off_char = option_char(option);
+      options.off_char = option_char(option);
       return true;
     case 'n':
-      state->on_char = option_char(option);
+      options.on_char = option_char(option);
       return true;
     case 'h':
-      state->headers = true;
+      options.headers = true;
       return true;
     case 's':
-      state->to_standard_output = true;
+      options.to_standard_output = true;
       return true;
     case 'w':
-      state->overwrite = true;
+      options.overwrite = true;
       return true;
     default:
       return false;

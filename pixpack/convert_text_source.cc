@@ -61,13 +61,9 @@ int failure_weight(PackResult result) {
   }
 }
 
-// The failure a source reports, and the icon it names.
-struct SourceFailure {
-  PackResult result = kPackDone;
-  std::string icon_name;
-};
-
-void note_failure(SourceFailure* failure, PackResult result,
+// Keeps the failure the source is to report: the heaviest, and of those the
+// last.
+void note_failure(PackOutcome* failure, PackResult result,
                   const std::string& icon_name) {
   if (failure_weight(result) < failure_weight(failure->result)) return;
   failure->result = result;
@@ -113,30 +109,29 @@ std::string derive_icon_name(const char* text) {
   return name + ".icn";
 }
 
-PackResult convert_text_source(const char* text_name,
-                               const PackOptions& options,
-                               std::string* failed_icon_name) {
-  const int fd = options.from_standard_input ? kStandardInput
-                                             : open_for_reading(text_name);
-  if (fd < 0) return kPackCannotOpenText;
+PackOutcome convert_text_source(const char* text_name,
+                                const PackOptions& options) {
+  const int fd =
+      text_name == nullptr ? kStandardInput : open_for_reading(text_name);
+  if (fd < 0) return {kPackCannotOpenText, ""};
   // Static, as one source is converted at a time: its 64 KiB would not fit a
   // small stack.
   static TextReader reader;
   text_reader_start(&reader, fd);
   if (!text_reader_prime(&reader)) {
     close_file(fd);
-    return kPackCannotOpenText;
+    return {kPackCannotOpenText, ""};
   }
   const FileIdentity source = describe_open_file(fd).identity;
 
   std::string icon_name = options.output_name;
-  SourceFailure failure;
+  PackOutcome outcome;
   for (;;) {
     IconRecord icon;
     const bool complete = read_next_picture(&reader, options.headers,
                                             options.on_char, &icon, &icon_name);
     if (reader.failed) {
-      note_failure(&failure, kPackCannotReadText, icon_name);
+      note_failure(&outcome, kPackCannotReadText, icon_name);
       break;
     }
     if (!complete) break;
@@ -144,10 +139,9 @@ PackResult convert_text_source(const char* text_name,
         write_output_file("Icon file", icon_name.c_str(), options.overwrite,
                           source, icon.bytes, kIconBytes);
     if (written == OutputResult::kRefused) break;
-    note_failure(&failure, result_of_writing(written), icon_name);
+    note_failure(&outcome, result_of_writing(written), icon_name);
     if (!options.headers) break;
   }
   close_file(fd);
-  *failed_icon_name = failure.icon_name;
-  return failure.result;
+  return outcome;
 }

@@ -7,13 +7,13 @@
 #include "common/icon_format.h"
 #include "common/text_stream.h"
 
-// The option state a conversion takes from the driver.
+// The options of pixpack as they stand at one text source: the driver keeps
+// one record and hands it to each conversion.
 struct PackOptions {
-  bool overwrite;           // replace an existing icon file without asking
-  const char* output_name;  // the icon file in plain mode
-  char on_char;
-  bool from_standard_input;  // read standard input instead of a named file
-  bool headers;              // every picture is named by its own header line
+  bool overwrite = false;   // replace an existing icon file without asking
+  std::string output_name;  // the icon file in plain mode
+  char on_char = '1';
+  bool headers = false;  // every picture is named by its own header line
 };
 
 // What convert_text_source() yields; the driver turns each failure into its
@@ -25,6 +25,13 @@ enum PackResult {
   kPackCannotWriteIcon = 3,  // writing or closing an icon file failed
   kPackSameFile = 4,         // an icon file would be the text source itself
   kPackCannotReadText = 5    // a read failed in the middle of the source
+};
+
+// The result of a text source and, for a failure to do with an icon file,
+// the icon it names.
+struct PackOutcome {
+  PackResult result = kPackDone;
+  std::string icon_name;
 };
 
 // True when `line` begins with "ICON=" exactly (upper case, byte for byte).
@@ -50,11 +57,10 @@ bool read_next_picture(TextReader* reader, bool headers, char on_char,
 // refusal at the question ends the source, and so does a failed read: the
 // picture being read is not written. The source's one failure is the first
 // of: an icon file that is the source, one that cannot be opened, one that
-// cannot be written, a failed read; `failed_icon_name` receives the name of
-// the last icon that failed that way. The source is closed, standard input
-// included.
-PackResult convert_text_source(const char* text_name,
-                               const PackOptions& options,
-                               std::string* failed_icon_name);
+// cannot be written, a failed read, and it names the last icon that failed
+// that way. A null `text_name` reads standard
+// input. The source is closed, standard input included.
+PackOutcome convert_text_source(const char* text_name,
+                                const PackOptions& options);
 
 #endif  // PIXTOOLS_PIXPACK_CONVERT_TEXT_SOURCE_H_

@@ -1,9 +1,11 @@
-// convert_text_source_test.cc - header lines and the icon names they give.
+// convert_text_source_test.cc - header lines, the icon names they give, and
+// the search for the next picture.
 #include "pixpack/convert_text_source.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -49,10 +51,6 @@ TEST(DeriveIconName, CutAtWhiteSpaceOrTheFileNamesFirstDot) {
   EXPECT_EQ(long_stem + ".icn", derive_icon_name((long_stem + "\n").c_str()));
 }
 
-}  // namespace
-
-namespace {
-
 // Header lines and rows that fall across the reader's buffer are found as
 // anywhere else, whether the search skips lines or reads them.
 TEST(ReadNextPicture, HeaderAcrossTheBuffer) {
@@ -70,20 +68,19 @@ TEST(ReadNextPicture, HeaderAcrossTheBuffer) {
     const int fd = memfd_create("text", 0);
     ASSERT_EQ(ssize_t(text.size()), write(fd, text.data(), text.size()));
     lseek(fd, 0, SEEK_SET);
-    TextReader* reader = new TextReader;
-    text_reader_start(reader, fd);
+    const auto reader = std::make_unique<TextReader>();
+    text_reader_start(reader.get(), fd);
     IconRecord icon;
     std::string name;
-    ASSERT_TRUE(read_next_picture(reader, true, '1', &icon, &name))
+    ASSERT_TRUE(read_next_picture(reader.get(), true, '1', &icon, &name))
         << "shift " << shift;
     EXPECT_EQ("a.icn", name) << "shift " << shift;
     for (int r = 0; r < kRowCount; ++r) {
       EXPECT_EQ(0xF0, icon_row(icon, r)[5])
           << "shift " << shift << " row " << r;
     }
-    EXPECT_FALSE(read_next_picture(reader, true, '1', &icon, &name))
+    EXPECT_FALSE(read_next_picture(reader.get(), true, '1', &icon, &name))
         << "shift " << shift;
-    delete reader;
     close(fd);
   }
 }

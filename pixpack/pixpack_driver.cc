@@ -20,37 +20,31 @@ const char* const kOptionLines[] = {
 const char kStandardInputIcon[] = "pxp.icn";
 
 struct PackState {
-  bool overwrite = false;
-  bool standard_input_pending = false;
-  bool name_given = false;
-  std::string output_name;
-  char on_char = '1';
-  bool headers = false;
+  PackOptions options;
+  bool standard_input_pending = false;  // -s with no file name after it yet
+  bool name_given = false;              // -o named the icon file
 };
 
 // Converts one text source with the state of this moment; yields the errors
 // to count (0 or 1). `text_name` is null for standard input.
 int pack_text_source(const PackState& state, const char* text_name,
                      TextSourceConversion convert) {
-  const PackOptions options = {state.overwrite, state.output_name.c_str(),
-                               state.on_char, text_name == nullptr,
-                               state.headers};
-  std::string failed_icon_name;
-  switch (convert(text_name, options, &failed_icon_name)) {
+  const PackOutcome outcome = convert(text_name, state.options);
+  switch (outcome.result) {
     case kPackDone:
       return 0;
     case kPackCannotOpenIcon:
-      report_error("cannot open icn-file:", failed_icon_name.c_str());
+      report_error("cannot open icn-file:", outcome.icon_name.c_str());
       break;
     case kPackCannotOpenText:
       report_error("cannot open text-file:",
                    text_name != nullptr ? text_name : "standard input");
       break;
     case kPackCannotWriteIcon:
-      report_error("cannot write icn-file:", failed_icon_name.c_str());
+      report_error("cannot write icn-file:", outcome.icon_name.c_str());
       break;
     case kPackSameFile:
-      report_error("icn-file is the text-file:", failed_icon_name.c_str());
+      report_error("icn-file is the text-file:", outcome.icon_name.c_str());
       break;
     case kPackCannotReadText:
       report_error("cannot read text-file:",
@@ -66,20 +60,22 @@ bool apply_option(PackState* state, const char* option) {
     case 'o':
       if (const char* name = option_name(option)) {
         state->name_given = true;
-        state->output_name = name;
+        state->options.output_name = name;
+      } else {
+        report_error("missing operand ", option);  // not counted
       }
       return true;
     case 'h':
-      state->headers = true;
+      state->options.headers = true;
       return true;
     case 's':
       state->standard_input_pending = true;
       return true;
     case 'n':
-      state->on_char = option_char(option);
+      state->options.on_char = option_char(option);
       return true;
     case 'w':
-      state->overwrite = true;
+      state->options.overwrite = true;
       return true;
     default:
       return false;
@@ -107,13 +103,13 @@ int run_pixpack(int argc, const char* const* argv,
       continue;
     }
     state.standard_input_pending = false;
-    if (!state.name_given && !state.headers) {
-      state.output_name = derive_icon_name(argument);
+    if (!state.name_given && !state.options.headers) {
+      state.options.output_name = derive_icon_name(argument);
     }
     errors += pack_text_source(state, argument, convert);
   }
   if (state.standard_input_pending) {
-    if (!state.name_given) state.output_name = kStandardInputIcon;
+    if (!state.name_given) state.options.output_name = kStandardInputIcon;
     errors += pack_text_source(state, nullptr, convert);
   }
   return errors;

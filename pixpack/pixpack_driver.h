@@ -8,9 +8,8 @@
 
 // The conversion the driver hands each text source to: convert_text_source()
 // in the program, a stand-in where the driver alone is under test.
-using TextSourceConversion = PackResult (*)(const char* text_name,
-                                            const PackOptions& options,
-                                            std::string* failed_icon_name);
+using TextSourceConversion = PackOutcome (*)(const char* text_name,
+                                             const PackOptions& options);
 
 // Runs pixpack over its arguments (argv[0] is the program) and yields the
 // number of errors counted. With no arguments it shows the usage screen and

@@ -36,15 +36,6 @@ std::string repeated_row(const std::string& row_text) {
   return text;
 }
 
-std::string expand(const std::string& text, const std::string& dir) {
-  std::string expanded = text;
-  for (size_t at = expanded.find("$DIR"); at != std::string::npos;
-       at = expanded.find("$DIR", at + dir.size())) {
-    expanded.replace(at, 4, dir);
-  }
-  return expanded;
-}
-
 std::string error_line(const std::string& message,
                        const std::string& argument) {
   return "\r\n\terror : " + message + " \"" + argument + "\"\r\n";
@@ -104,13 +95,6 @@ std::vector<int> make_files(const std::string& dir, const Files& files) {
   return feeders;
 }
 
-void end_feeders(const std::vector<int>& feeders) {
-  for (const int feeder : feeders) {
-    kill(feeder, SIGKILL);  // one the program never read from still waits
-    waitpid(feeder, nullptr, 0);
-  }
-}
-
 void expect_directory(const std::string& dir, const Files& expected) {
   const Files after = directory_contents(dir);
   for (const auto& [name, bytes] : expected) {
@@ -124,6 +108,55 @@ void expect_directory(const std::string& dir, const Files& expected) {
     EXPECT_TRUE(expected.count(name)) << "unexpected file " << name;
   }
 }
+
+namespace {
+
+// `text` with every "$DIR" replaced by `dir`.
+std::string expand(const std::string& text, const std::string& dir) {
+  std::string expanded = text;
+  for (size_t at = expanded.find("$DIR"); at != std::string::npos;
+       at = expanded.find("$DIR", at + dir.size())) {
+    expanded.replace(at, 4, dir);
+  }
+  return expanded;
+}
+
+// Ends and reaps the processes that fed FIFOs.
+void end_feeders(const std::vector<int>& feeders) {
+  for (const int feeder : feeders) {
+    kill(feeder, SIGKILL);  // one the program never read from still waits
+    waitpid(feeder, nullptr, 0);
+  }
+}
+
+// What a directory laid out from `before` holds after a run that created or
+// changed `changed` and removed `removed`: FIFOs and symbolic links as
+// directory_contents() lists them, a hard link "name => other" as the file
+// `name` with the bytes of `other`.
+Files directory_after(const Files& before, const Files& changed,
+                      const std::vector<std::string>& removed) {
+  Files after;
+  for (const auto& [name, bytes] : before) {
+    const size_t arrow = name.find(" => ");
+    if (arrow != std::string::npos) {
+      const auto other = before.find(name.substr(arrow + 4));
+      after[name.substr(0, arrow)] = other != before.end() ? other->second : "";
+    } else if (name.back() == '|') {
+      after[name] = "";  // what a FIFO held is gone once read
+    } else {
+      after[name] = bytes;
+    }
+  }
+  for (const std::string& name : removed) {
+    if (after.erase(name) == 0) {
+      ADD_FAILURE() << "set-up: removed file " << name << " is not in before";
+    }
+  }
+  for (const auto& [name, bytes] : changed) after[name] = bytes;
+  return after;
+}
+
+}  // namespace
 
 void check_case(const std::string& program, const ProgramCase& c) {
   TempDir dir;
@@ -141,5 +174,5 @@ void check_case(const std::string& program, const ProgramCase& c) {
   const RunResult run = run_program(invocation);
   end_feeders(feeders);
   expect_run(run, c.out, expand(c.err, dir.root), c.status);
-  expect_directory(dir.root, c.after);
+  expect_directory(dir.root, directory_after(c.before, c.changed, c.removed));
 }

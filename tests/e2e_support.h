@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/process.h"
+#include "tests/visible.h"
 
 using Files = std::map<std::string, std::string>;
 
@@ -25,9 +26,6 @@ std::string replace_chars(std::string text, char on, char off);
 // A text picture of 32 lines that are all `row_text`, CR LF line ends.
 std::string repeated_row(const std::string& row_text);
 
-// `text` with every "$DIR" replaced by `dir`.
-std::string expand(const std::string& text, const std::string& dir);
-
 // The error line of `message` and `argument`, CR LF included.
 std::string error_line(const std::string& message, const std::string& argument);
 
@@ -35,7 +33,9 @@ std::string error_line(const std::string& message, const std::string& argument);
 std::string question(const std::string& label, const std::string& name);
 
 // One run of a program as a row of a table: what the directory holds before,
-// the arguments and standard input, and every byte expected afterwards.
+// the arguments and standard input, and what the run must change. Every file
+// of `before` that the case names in neither `changed` nor `removed` must be
+// there afterwards byte for byte as it was, and nothing else may exist.
 struct ProgramCase {
   std::string name;
   std::vector<std::string> args;  // "$DIR" stands for the test's directory
@@ -48,9 +48,10 @@ struct ProgramCase {
       standard_output_path;  // where standard output goes, if not captured
   bool close_standard_output = false;
   long max_file_bytes = 0;  // the file size limit, when not 0
-  std::string out;  // expected standard output
-  std::string err;  // expected standard error; "$DIR" expanded
-  Files after;      // the whole directory after the run
+  std::string out;          // expected standard output
+  std::string err;          // expected standard error; "$DIR" expanded
+  Files changed;  // the files the run creates or changes, as they end up
+  std::vector<std::string> removed;  // the files of `before` the run removes
   int status = 0;
 };
 
@@ -63,9 +64,6 @@ void check_case(const std::string& program, const ProgramCase& c);
 
 // Lays out `files` below `dir`. Yields the processes that feed its FIFOs.
 std::vector<int> make_files(const std::string& dir, const Files& files);
-
-// Ends and reaps the processes that fed FIFOs.
-void end_feeders(const std::vector<int>& feeders);
 
 // Checks that `dir` holds exactly `expected`.
 void expect_directory(const std::string& dir, const Files& expected);

@@ -14,6 +14,7 @@
 #include "tests/e2e_support.h"
 #include "tests/process.h"
 #include "tests/temp_dir.h"
+#include "tests/visible.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // faults_e2e_test.cc - the tools under faults that a user's system can throw
 // at them: few descriptors, endless input, a reader that goes away.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,35 @@
 namespace {
 
 constexpr size_t kGiB = size_t(1) << 30;
+
+// A pipe whose reading end yields `chunk` `repeats` times, then `tail`, as
+// written by a process of its own; its reading end, to be closed by the
+// caller. The writer ends quietly when the reader goes away.
+int generated_input(const std::string& chunk, size_t repeats,
+                    const std::string& tail, pid_t* writer) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) ADD_FAILURE() << "set-up: pipe";
+  *writer = fork();
+  if (*writer == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    close(ends[0]);
+    const std::string block = [&] {
+      std::string b;
+      while (b.size() < 65536 && b.size() < chunk.size() * repeats) b += chunk;
+      return b;
+    }();
+    const size_t per_block = chunk.empty() ? 0 : block.size() / chunk.size();
+    for (size_t left = repeats; left > 0;) {
+      const size_t n = std::min(left, per_block);
+      if (write(ends[1], block.data(), n * chunk.size()) < 0) _exit(0);
+      left -= n;
+    }
+    if (!tail.empty() && write(ends[1], tail.data(), tail.size()) < 0) _exit(0);
+    _exit(0);
+  }
+  close(ends[1]);
+  return ends[0];
+}
 
 // Every file is closed before the next is opened, on every path: a thousand
 // conversions need no more descriptors than one.

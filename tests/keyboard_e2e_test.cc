@@ -9,8 +9,10 @@
 
 #include "gtest/gtest.h"
 #include "tests/e2e_support.h"
+#include "tests/job_shell.h"
 #include "tests/process.h"
 #include "tests/temp_dir.h"
+#include "tests/terminal_driver.h"
 
 namespace {
 
@@ -179,10 +181,6 @@ TEST_F(Keyboard, YesForAMissingDirectoryThenCannotOpen) {
              1);
 }
 
-}  // namespace
-
-namespace {
-
 // The text arrives on standard input while the answer comes from the
 // keyboard: the text begins with the opposite answer.
 TEST_F(PixpackKeyboard, TextOnStandardInputAnswerAtTheTerminal) {
@@ -218,10 +216,6 @@ TEST_F(PixpackKeyboard, RefusalEndsTheHeaderedText) {
   expect_directory(
       dir.root, {{"all.txt", all}, {"a.icn", face_icon()}, {"b.icn", "old"}});
 }
-
-}  // namespace
-
-namespace {
 
 struct SignalCase {
   std::string name;
@@ -276,10 +270,6 @@ INSTANTIATE_TEST_SUITE_P(
       return param.param.name;
     });
 // clang-format on
-
-}  // namespace
-
-namespace {
 
 struct JobCase {
   std::string name;

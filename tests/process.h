@@ -1,13 +1,13 @@
 // process.h - runs a built program the way a user would, and captures every
-// byte it leaves: standard output, standard error, exit status.
+// byte it leaves: standard output, standard error, exit status. The
+// pseudo-terminal driver (terminal_driver.h) and the job shell (job_shell.h)
+// build on its pieces.
 #ifndef PIXTOOLS_TESTS_PROCESS_H_
 #define PIXTOOLS_TESTS_PROCESS_H_
 
-#include <termios.h>
+#include <sys/types.h>
 
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 struct Invocation {
@@ -55,93 +55,35 @@ struct RunResult {
   long peak_memory_kb = 0;  // the program's largest resident set
 };
 
-// A pipe whose reading end yields `chunk` `repeats` times, then `tail`, as
-// written by a process of its own; its reading end, to be closed by the
-// caller. The writer ends quietly when the reader goes away.
-int generated_input(const std::string& chunk, size_t repeats,
-                    const std::string& tail, pid_t* writer);
-
 // Runs the program with no controlling terminal at all, as under cron or CI.
 RunResult run_program(const Invocation& invocation);
 
-struct TerminalRun {
-  RunResult run;
-  // The terminal's settings before the run and after the program ended, read
-  // from outside the program.
-  struct termios before;
-  struct termios after;
-  int keys_sent = 0;
-};
+// The pieces of a run that the pseudo-terminal driver and the job shell
+// share.
 
-// What is done at the terminal when the program waits at a question: keys
-// typed, a signal sent to the program, or something done beside it.
-struct TerminalStep {
-  // Not explicit, so that a list of keys reads as a list of steps.
-  // cppcheck-suppress noExplicitConstructor
-  TerminalStep(const char* typed) : keys(typed) {}
-  // cppcheck-suppress noExplicitConstructor
-  TerminalStep(std::string typed) : keys(std::move(typed)) {}
-  // A signal sent to the program, then `typed` (for a program that takes no
-  // notice of the signal).
-  static TerminalStep send(int signal_number, std::string typed = "") {
-    TerminalStep step(std::move(typed));
-    step.signal = signal_number;
-    return step;
-  }
-  // Something done beside the terminal while the question waits (say, a
-  // file swapped for another), then `typed`.
-  static TerminalStep after(std::function<void()> action, std::string typed) {
-    TerminalStep step(std::move(typed));
-    step.action = std::move(action);
-    return step;
-  }
-  std::string keys;
-  int signal = 0;
-  std::function<void()> action;
-};
+// How long a run may take before its program is killed.
+constexpr int kTimeoutMs = 20000;
 
-// Runs the program with a pseudo-terminal as its controlling terminal while
-// its standard streams stay redirected as in run_program(). Each time the
-// program asks a question and has put the terminal into raw mode, the next
-// step is taken.
-TerminalRun run_at_terminal(const Invocation& invocation,
-                            const std::vector<TerminalStep>& steps);
+// The monotonic clock, in milliseconds.
+long now_ms();
 
-// What happens to a job of a small job-control shell at a pseudo-terminal.
-struct JobScript {
-  // Started in the background (as with &) rather than in the foreground.
-  bool background = false;
-  // Taken each time the program waits at its question in the foreground
-  // while `at_stops` has commands left: Ctrl-Z typed, or a stop signal sent
-  // to the foreground process group.
-  TerminalStep stop = "\x1a";
-  // What the shell does each time the job stops, in turn: 'F' brings it to
-  // the foreground and continues it (fg), 'B' continues it in the background
-  // (bg), 'K' sends SIGTERM, then SIGCONT (kill %1).
-  std::string at_stops;
-  // Typed when the program waits at its question in the foreground and no
-  // commands are left.
-  std::string answer;
-};
+// A pipe that already holds the whole of standard input, its writing end
+// closed, so the program meets the end of its input like a user's pipe.
+int filled_pipe(const std::string& bytes);
 
-struct JobRun {
-  TerminalRun terminal;  // keys_sent counts the answer only
-  int stops = 0;         // how often the job stopped
-  // The terminal's settings were those of `terminal.before` whenever they
-  // were looked at while the job was not in the foreground: while it ran in
-  // the background and each time it had stopped.
-  bool settings_kept = true;
-};
+// Standard error as the tool wrote it. When a signal whose default action
+// dumps core ends the program it runs, qemu-user adds a line of its own.
+std::string without_emulator_report(std::string error);
 
-// Runs the program as a job of a small job-control shell at a
-// pseudo-terminal, as `script` says.
-JobRun run_as_job(const Invocation& invocation, const JobScript& script);
+// Everything `fd` holds, from its start.
+std::string read_all(int fd);
 
-// Why no pseudo-terminal can be opened here (a build chroot without
-// /dev/pts, say); empty when one can.
-std::string pseudo_terminal_refusal();
+// In the child: the standard streams, the working directory and the limits,
+// then the program. Never returns.
+[[noreturn]] void start_program(const Invocation& invocation, int input,
+                                int output, int error);
 
-// True when the settings that a key read changes are the same in both.
-bool same_terminal_settings(const struct termios& a, const struct termios& b);
+// Waits for the child until the deadline; kills it when the deadline passes.
+void wait_for(pid_t child, long deadline, RunResult* result);
 
 #endif  // PIXTOOLS_TESTS_PROCESS_H_

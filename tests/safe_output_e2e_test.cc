@@ -16,6 +16,8 @@
 #include "tests/e2e_support.h"
 #include "tests/process.h"
 #include "tests/temp_dir.h"
+#include "tests/terminal_driver.h"
+#include "tests/visible.h"
 
 namespace {
 
@@ -41,48 +43,43 @@ std::vector<ToolCase> same_file_cases() {
       // An icon passed to the wrong tool is never packed over itself, with or
       // without -w, and no question is asked.
       {true, {.name = "PackAnIconOntoItself", .args = {"face.icn"}, .before = {{"face.icn", face}},
-              .err = error_line("icn-file is the text-file:", "face.icn"),
-              .after = {{"face.icn", face}}, .status = 1}},
+              .err = error_line("icn-file is the text-file:", "face.icn"), .status = 1}},
       {true, {.name = "PackAnIconOntoItselfWithOverwrite", .args = {"-w", "face.icn"},
               .before = {{"face.icn", face}},
-              .err = error_line("icn-file is the text-file:", "face.icn"),
-              .after = {{"face.icn", face}}, .status = 1}},
+              .err = error_line("icn-file is the text-file:", "face.icn"), .status = 1}},
       // The blank after -o makes arrow.icn a text source of its own.
       {true, {.name = "BlankAfterOMakesTheIconASource", .args = {"-w", "-n#", "-o", "arrow.icn", "face.txt"},
               .before = {{"arrow.icn", face}, {"face.txt", text}},
               .err = error_line("missing operand ", "-o") +
                      error_line("icn-file is the text-file:", "arrow.icn"),
-              .after = {{"arrow.icn", face}, {"face.txt", text}, {"face.icn", blank}}, .status = 1}},
+              .changed = {{"face.icn", blank}}, .status = 1}},
       // A header naming its own source skips that icon; the source goes on.
       {true, {.name = "HeaderNamesItsOwnSource", .args = {"-w", "-h", "self.icn"},
               .before = {{"self.icn", self}}, .err = same_text,
-              .after = {{"self.icn", self}, {"b.icn", face}}, .status = 1}},
+              .changed = {{"b.icn", face}}, .status = 1}},
       {true, {.name = "HeaderNamesItsOwnSourceThroughASymlink", .args = {"-w", "-h", "all.txt"},
               .before = {{"all.txt", linked}, {"link.icn -> all.txt", ""}},
               .err = error_line("icn-file is the text-file:", "link.icn"),
-              .after = {{"all.txt", linked}, {"link.icn -> all.txt", ""}, {"b.icn", face}},
+              .changed = {{"b.icn", face}},
               .status = 1}},
       {true, {.name = "HeaderNamesItsOwnSourceThroughAHardLink", .args = {"-w", "-h", "all.txt"},
               .before = {{"all.txt", linked}, {"link.icn => all.txt", ""}},
               .err = error_line("icn-file is the text-file:", "link.icn"),
-              .after = {{"all.txt", linked}, {"link.icn", linked}, {"b.icn", face}}, .status = 1}},
+              .changed = {{"b.icn", face}}, .status = 1}},
       // The source's one error line names this failure before an icon file
       // that cannot be opened.
       {true, {.name = "SameFileIsReportedBeforeAnOpenFailure", .args = {"-w", "-h", "self.icn"},
               .before = {{"self.icn", "ICON=nodir/x.icn\r\n" + text + self}}, .err = same_text,
-              .after = {{"self.icn", "ICON=nodir/x.icn\r\n" + text + self}, {"b.icn", face}},
+              .changed = {{"b.icn", face}},
               .status = 1}},
       {true, {.name = "StandardInputOntoItself", .args = {"-w", "-s", "-oface.icn"},
               .before = {{"face.icn", text}}, .standard_input_path = "$DIR/face.icn",
-              .err = error_line("icn-file is the text-file:", "face.icn"),
-              .after = {{"face.icn", text}}, .status = 1}},
+              .err = error_line("icn-file is the text-file:", "face.icn"), .status = 1}},
       {false, {.name = "DumpATextOntoItself", .args = {"face.txt"}, .before = {{"face.txt", face}},
-               .err = error_line("text file is the icn-file:", "face.txt"),
-               .after = {{"face.txt", face}}, .status = 1}},
+               .err = error_line("text file is the icn-file:", "face.txt"), .status = 1}},
       {false, {.name = "DumpOntoTheIconWithOverwrite", .args = {"-w", "-oface.icn", "face.icn"},
                .before = {{"face.icn", face}},
-               .err = error_line("text file is the icn-file:", "face.icn"),
-               .after = {{"face.icn", face}}, .status = 1}},
+               .err = error_line("text file is the icn-file:", "face.icn"), .status = 1}},
   };
   // clang-format on
 }
@@ -100,42 +97,36 @@ std::vector<ToolCase> replacement_cases() {
                .before = {{"face.icn", face}, {"old.txt", old_text}},
                .max_file_bytes = 1000,
                .err = error_line("cannot write text file:", "old.txt") +
-                      error_line("cannot write text file:", "old.txt"),
-               .after = {{"face.icn", face}, {"old.txt", old_text}}, .status = 2}},
+                      error_line("cannot write text file:", "old.txt"), .status = 2}},
       {false, {.name = "SizeLimitLeavesNoNewText", .args = {"-h", "face.icn"},
                .before = {{"face.icn", face}}, .max_file_bytes = 1000,
-               .err = error_line("cannot write text file:", "face.txt"),
-               .after = {{"face.icn", face}}, .status = 1}},
+               .err = error_line("cannot write text file:", "face.txt"), .status = 1}},
       {true, {.name = "SizeLimitKeepsTheOldIcon", .args = {"-w", "face.txt", "new.txt"},
               .before = {{"face.txt", text}, {"new.txt", text}, {"face.icn", "old"}},
               .max_file_bytes = 100,
               .err = error_line("cannot write icn-file:", "face.icn") +
                      error_line("cannot write icn-file:", "new.icn"),
-              .after = {{"face.txt", text}, {"new.txt", text}, {"face.icn", "old"}},
               .status = 2}},
       {true, {.name = "SizeLimitInHeaderMode", .args = {"-w", "-h", "all.txt"},
               .before = {{"all.txt", all}, {"a.icn", "old"}}, .max_file_bytes = 100,
-              .err = error_line("cannot write icn-file:", "b.icn"),
-              .after = {{"all.txt", all}, {"a.icn", "old"}}, .status = 1}},
+              .err = error_line("cannot write icn-file:", "b.icn"), .status = 1}},
       // A symbolic link stays a link, and the file it leads to is replaced
       // beside it, in its own directory.
       {false, {.name = "SymlinkStaysALink", .args = {"-w", "face.icn"},
                .before = {{"face.icn", face}, {"sub/", ""}, {"sub/real.txt", "old"},
                           {"face.txt -> sub/real.txt", ""}},
-               .after = {{"face.icn", face}, {"sub/", ""}, {"sub/real.txt", text},
-                         {"face.txt -> sub/real.txt", ""}}}},
+               .changed = {{"sub/real.txt", text}}}},
       // A file of two names is written in place: both show the new content.
       {true, {.name = "HardLinkedFileReplacedInPlace", .args = {"-w", "face.txt"},
               .before = {{"face.txt", text}, {"face.icn", "old"}, {"other.icn => face.icn", ""}},
-              .after = {{"face.txt", text}, {"face.icn", face}, {"other.icn", face}}}},
+              .changed = {{"face.icn", face}, {"other.icn", face}}}},
       {false, {.name = "HardLinkedTextShrinksInPlace", .args = {"-w", "face.icn"},
                .before = {{"face.icn", face}, {"face.txt", old_text}, {"other.txt => face.txt", ""}},
-               .after = {{"face.icn", face}, {"face.txt", text}, {"other.txt", text}}}},
+               .changed = {{"face.txt", text}, {"other.txt", text}}}},
       {false, {.name = "HardLinkedTextUnderTheSizeLimit", .args = {"-w", "face.icn"},
                .before = {{"face.icn", face}, {"face.txt", "old"}, {"other.txt => face.txt", ""}},
                .max_file_bytes = 1000,
                .err = error_line("cannot write text file:", "face.txt"),
-               .after = {{"face.icn", face}, {"face.txt", "old"}, {"other.txt", "old"}},
                .status = 1}},
   };
   // clang-format on

@@ -27,8 +27,4 @@ std::map<std::string, std::string> directory_contents(const std::string& dir);
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 
-// `bytes` with every byte that is not printable ASCII spelled out (\r, \n, \t,
-// \0, \xNN), so that a failed comparison shows where two texts differ.
-std::string visible(const std::string& bytes);
-
 #endif  // PIXTOOLS_TESTS_TEMP_DIR_H_

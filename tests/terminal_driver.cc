@@ -1,0 +1,140 @@
+// terminal_driver.cc - running the built programs at a pseudo-terminal and
+// answering their questions there.
+#include "tests/terminal_driver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "gtest/gtest.h"
+
+namespace {
+
+constexpr char kQuestionEnd[] = "Overwrite? (y/else)";
+
+size_t count_questions(const std::string& text) {
+  size_t count = 0;
+  for (size_t at = text.find(kQuestionEnd); at != std::string::npos;
+       at = text.find(kQuestionEnd, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+bool in_raw_mode(int master) {
+  struct termios now;
+  return tcgetattr(master, &now) == 0 && (now.c_lflag & ICANON) == 0;
+}
+
+}  // namespace
+
+bool gather(int error_pipe, int master, int wait_ms, std::string* error) {
+  struct pollfd fds[2] = {{error_pipe, POLLIN, 0}, {master, POLLIN, 0}};
+  if (poll(fds, 2, wait_ms) <= 0) return true;
+  char chunk[4096];
+  if (fds[1].revents & POLLIN) {
+    // What the terminal shows (the echoed key) is not looked at: it is read
+    // only so that the terminal never fills and blocks the program.
+    const ssize_t drained = read(master, chunk, sizeof chunk);
+    (void)drained;
+  }
+  if (fds[0].revents & (POLLIN | POLLHUP)) {
+    const ssize_t got = read(error_pipe, chunk, sizeof chunk);
+    if (got <= 0) return false;
+    error->append(chunk, size_t(got));
+  }
+  return true;
+}
+
+bool wait_for_question(int error_pipe, int master, size_t asked, long deadline,
+                       std::string* error, bool* open) {
+  while (*open && now_ms() < deadline &&
+         (count_questions(*error) < asked || !in_raw_mode(master))) {
+    *open = gather(error_pipe, master, 5, error);
+  }
+  return *open && now_ms() < deadline;
+}
+
+pid_t fork_at_new_terminal(int* master, struct termios* before) {
+  int slave = -1;
+  if (openpty(master, &slave, nullptr, nullptr, nullptr) != 0) {
+    ADD_FAILURE() << "set-up: openpty";
+    return -1;
+  }
+  fcntl(*master, F_SETFD, FD_CLOEXEC);
+  tcgetattr(*master, before);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(*master);
+    if (login_tty(slave) != 0) _exit(126);
+    return 0;
+  }
+  close(slave);
+  if (child < 0) ADD_FAILURE() << "set-up: fork";
+  return child;
+}
+
+TerminalRun run_at_terminal(const Invocation& invocation,
+                            const std::vector<TerminalStep>& steps) {
+  TerminalRun outcome;
+  const int input = filled_pipe(invocation.standard_input);
+  const int output = memfd_create("stdout", MFD_CLOEXEC);
+  int error_pipe[2];
+  if (pipe2(error_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "set-up: pipe";
+  int master = -1;
+  const pid_t child = fork_at_new_terminal(&master, &outcome.before);
+  if (child == 0) start_program(invocation, input, output, error_pipe[1]);
+  close(input);
+  close(error_pipe[1]);
+
+  const long deadline = now_ms() + kTimeoutMs;
+  std::string error;
+  bool open = true;
+  for (const TerminalStep& step : steps) {
+    if (!wait_for_question(error_pipe[0], master, size_t(outcome.keys_sent) + 1,
+                           deadline, &error, &open)) {
+      break;
+    }
+    if (step.action) step.action();
+    if (step.signal != 0) kill(child, step.signal);
+    if (write(master, step.keys.data(), step.keys.size()) !=
+        ssize_t(step.keys.size())) {
+      break;
+    }
+    ++outcome.keys_sent;
+  }
+  while (open && now_ms() < deadline) {
+    open = gather(error_pipe[0], master, 50, &error);
+  }
+  wait_for(child, deadline, &outcome.run);
+  tcgetattr(master, &outcome.after);
+  close(master);
+  close(error_pipe[0]);
+  outcome.run.standard_output = read_all(output);
+  outcome.run.standard_error = without_emulator_report(error);
+  close(output);
+  return outcome;
+}
+
+std::string pseudo_terminal_refusal() {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    return std::string("no pseudo-terminal: ") + strerror(errno);
+  }
+  close(master);
+  close(slave);
+  return "";
+}
+
+bool same_terminal_settings(const struct termios& a, const struct termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
+         a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
