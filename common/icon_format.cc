@@ -6,10 +6,6 @@
 
 #include "common/file_io.h"
 
-const unsigned char* icon_row(const IconRecord& icon, int row) {
-  return icon.bytes + kHeaderBytes + static_cast<size_t>(row) * kRowBytes;
-}
-
 void set_icon_header(IconRecord* icon) {
   memcpy(icon->bytes, kIconHeader, kHeaderBytes);
 }
@@ -68,21 +64,26 @@ uint64_t load_first_char_low(const char* chars) {
 
 }  // namespace
 
-RowText render_row(const unsigned char* row, char on_char, char off_char) {
+void render_row_into(const unsigned char* row, char on_char, char off_char,
+                     char* text) {
   // Eight pixels at a time, each a whole byte of a word: this keeps the
   // instructions of `pixdump -s face.icn` (bench/run) within 1.10 times the
   // floor's, at 1.04; a pixel at a time they are 1.15 times.
   const uint64_t off = kEveryByte * static_cast<unsigned char>(off_char);
   const uint64_t flip =
       kEveryByte * static_cast<unsigned char>(on_char ^ off_char);
-  RowText text;
   for (size_t i = 0; i < kRowBytes - 1; ++i) {
     const uint64_t pixels = pixel_chars(row[i], off, flip);
-    memcpy(text.chars + 8 * i, &pixels, 8);
+    memcpy(text + 8 * i, &pixels, 8);
   }
   // The last byte holds four pixels and the four spare bits.
   const uint64_t last = pixel_chars(row[kRowBytes - 1], off, flip);
-  memcpy(text.chars + 8 * (kRowBytes - 1), &last, 4);
+  memcpy(text + 8 * (kRowBytes - 1), &last, 4);
+}
+
+RowText render_row(const unsigned char* row, char on_char, char off_char) {
+  RowText text;
+  render_row_into(row, on_char, off_char, text.chars);
   text.chars[kRowPixels] = '\0';
   return text;
 }

@@ -41,7 +41,9 @@ struct PackedRow {
 };
 
 // The 6 bitmap bytes of row `row` (0 = top).
-const unsigned char* icon_row(const IconRecord& icon, int row);
+inline const unsigned char* icon_row(const IconRecord& icon, int row) {
+  return icon.bytes + kHeaderBytes + static_cast<size_t>(row) * kRowBytes;
+}
 
 // Writes the fixed header into `icon` and `packed` as its row `row`.
 void set_icon_header(IconRecord* icon);
@@ -54,6 +56,11 @@ bool icon_header_is_valid(const IconRecord& icon);
 // The text of one bitmap row: on_char for every set bit, off_char for every
 // clear one, pixel 0 first. The spare bits are not looked at.
 RowText render_row(const unsigned char* row, char on_char, char off_char);
+
+// The same 44 characters written straight to `text`, with no terminator:
+// for a picture built in place.
+void render_row_into(const unsigned char* row, char on_char, char off_char,
+                     char* text);
 
 // The bitmap row of one line as read, newline included if it has one. The line
 // ends at its first NUL. A line longer than 44 characters is examined over its

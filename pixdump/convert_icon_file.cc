@@ -91,9 +91,8 @@ PictureText make_picture_text(const char* icon_name, const IconRecord& icon,
     at = put_line_end(std::copy_n(icon_name, name_length, at));
   }
   for (int row = 0; row < kRowCount; ++row) {
-    const RowText row_text =
-        render_row(icon_row(icon, row), options.on_char, options.off_char);
-    at = put_line_end(std::copy_n(row_text.chars, kRowPixels, at));
+    render_row_into(icon_row(icon, row), options.on_char, options.off_char, at);
+    at = put_line_end(at + kRowPixels);
   }
   return {fixed, header_bytes + kRowsBytes};
 }
