@@ -168,15 +168,31 @@ bool text_skip_lines_not_starting_with(TextReader* reader, const char* prefix,
   constexpr size_t kMostCharacters = kLineBytes - 1;
   if (reader->next == reader->filled && !refill(reader)) return false;
   const char* from = reader->buffer + reader->next;
-  const size_t stop =
-      find_possible_prefix(from, reader->filled - reader->next, prefix[0],
-                           prefix[prefix_length - 1], prefix_length - 1);
+  const size_t size = reader->filled - reader->next;
   size_t skipped = 0;
-  if (const void* newline = memrchr(from, '\n', stop)) {
-    skipped = static_cast<size_t>(static_cast<const char*>(newline) - from) + 1;
-  } else if (memchr(from, '\r', stop) == nullptr) {
-    // A line with no end in sight: each read takes the next 1023 bytes.
-    skipped = stop / kMostCharacters * kMostCharacters;
+  if (memrchr(from, '\n', size) == nullptr) {
+    // A line with no end in the buffer: with no CR among its bytes, each
+    // read takes the next 1023 of them, and only where a read begins can
+    // the prefix stand. Whole reads up to the end of the text are skipped.
+    const void* end_of_text = memchr(from, kEndOfText, size);
+    const size_t end =
+        end_of_text == nullptr
+            ? size
+            : static_cast<size_t>(static_cast<const char*>(end_of_text) - from);
+    if (memchr(from, '\r', end) != nullptr) return false;
+    while (skipped + kMostCharacters <= end &&
+           memcmp(from + skipped, prefix, prefix_length) != 0) {
+      skipped += kMostCharacters;
+    }
+  } else {
+    // Every whole line before the first place where a read could begin
+    // with the prefix.
+    const size_t stop = find_possible_prefix(
+        from, size, prefix[0], prefix[prefix_length - 1], prefix_length - 1);
+    if (const void* newline = memrchr(from, '\n', stop)) {
+      skipped =
+          static_cast<size_t>(static_cast<const char*>(newline) - from) + 1;
+    }
   }
   reader->next += skipped;
   return skipped > 0;

@@ -53,6 +53,29 @@ TEST(DeriveIconName, CutAtWhiteSpaceOrTheFileNamesFirstDot) {
 
 // Header lines and rows that fall across the reader's buffer are found as
 // anywhere else, whether the search skips lines or reads them.
+// A line too long for one read goes on as reads of 1023 characters, and one
+// of those may be a header line; a search that skips whole reads of a line
+// with no end in the buffer must stop at it, and only there.
+TEST(ReadNextPicture, HeaderAsALaterReadOfALongLine) {
+  for (const size_t reads : {size_t(1), size_t(2), size_t(70)}) {
+    std::string text(reads * 1023, 'x');
+    text[600] = 'I';  // an I that begins no read
+    text += "ICON=a.icn" + std::string(kTextReaderBytes, 'y') + "\n";
+    for (int r = 0; r < 32; ++r) text += std::string(44, '1') + "\n";
+    const int fd = memfd_create("text", 0);
+    ASSERT_EQ(ssize_t(text.size()), write(fd, text.data(), text.size()));
+    lseek(fd, 0, SEEK_SET);
+    const auto reader = std::make_unique<TextReader>();
+    text_reader_start(reader.get(), fd);
+    IconRecord icon;
+    std::string name;
+    ASSERT_TRUE(read_next_picture(reader.get(), true, '1', &icon, &name))
+        << reads << " reads before it";
+    EXPECT_EQ("a.icn", name) << reads << " reads before it";
+    close(fd);
+  }
+}
+
 TEST(ReadNextPicture, HeaderAcrossTheBuffer) {
   const std::string ones_row = std::string(44, '1') + "\r\n";
   for (size_t shift = 0; shift < 60; ++shift) {
