@@ -83,10 +83,6 @@ FileAttributes query_attributes(const char* name, bool test_existence) {
   return attributes;
 }
 
-bool file_is_present(const char* name) {
-  return query_attributes(name, true).present;
-}
-
 OpenFile describe_open_file(int fd) {
   struct statx status;
   if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &status) !=

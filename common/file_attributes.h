@@ -46,9 +46,6 @@ struct FileAttributes {
 // there counts as absent without a look at its directory.
 FileAttributes query_attributes(const char* name, bool test_existence);
 
-// The existence test alone.
-bool file_is_present(const char* name);
-
 // What one look at an open file shows.
 struct OpenFile {
   // The identity of a regular file; unknown when it cannot be asked, and

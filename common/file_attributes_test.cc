@@ -12,6 +12,11 @@
 
 namespace {
 
+// The existence test: what the question before a file is replaced asks.
+bool is_present(const std::string& name) {
+  return query_attributes(name.c_str(), true).present;
+}
+
 TEST(FileIsPresent, OnlyAMissingNameInAnExistingDirectoryIsAbsent) {
   char pattern[] = "/tmp/pixtools-attributes-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(pattern));
@@ -19,18 +24,18 @@ TEST(FileIsPresent, OnlyAMissingNameInAnExistingDirectoryIsAbsent) {
   close(open((dir + "/file").c_str(), O_WRONLY | O_CREAT, 0644));
   ASSERT_EQ(0, symlink("nowhere", (dir + "/dangling").c_str()));
 
-  EXPECT_TRUE(file_is_present((dir + "/file").c_str()));
-  EXPECT_TRUE(file_is_present(dir.c_str()));
-  EXPECT_TRUE(file_is_present((dir + "/dangling").c_str()));
-  EXPECT_TRUE(file_is_present((dir + "/nodir/new").c_str()));
-  EXPECT_TRUE(file_is_present((dir + "/file/new").c_str()));
-  EXPECT_TRUE(file_is_present(""));
-  EXPECT_TRUE(file_is_present((dir + "/" + std::string(300, 'n')).c_str()));
+  EXPECT_TRUE(is_present(dir + "/file"));
+  EXPECT_TRUE(is_present(dir));
+  EXPECT_TRUE(is_present(dir + "/dangling"));
+  EXPECT_TRUE(is_present(dir + "/nodir/new"));
+  EXPECT_TRUE(is_present(dir + "/file/new"));
+  EXPECT_TRUE(is_present(""));
+  EXPECT_TRUE(is_present(dir + "/" + std::string(300, 'n')));
 
-  EXPECT_FALSE(file_is_present((dir + "/new").c_str()));
-  EXPECT_FALSE(file_is_present((dir + "/./new").c_str()));
-  EXPECT_FALSE(file_is_present("/pixtools-no-such-name"));
-  EXPECT_FALSE(file_is_present("pixtools-no-such-name"));
+  EXPECT_FALSE(is_present(dir + "/new"));
+  EXPECT_FALSE(is_present(dir + "/./new"));
+  EXPECT_FALSE(is_present("/pixtools-no-such-name"));
+  EXPECT_FALSE(is_present("pixtools-no-such-name"));
 
   unlink((dir + "/file").c_str());
   unlink((dir + "/dangling").c_str());

@@ -174,12 +174,8 @@ bool text_skip_lines_not_starting_with(TextReader* reader, const char* prefix,
     // A line with no end in the buffer: with no CR among its bytes, each
     // read takes the next 1023 of them, and only where a read begins can
     // the prefix stand. Whole reads up to the end of the text are skipped.
-    const void* end_of_text = memchr(from, kEndOfText, size);
-    const size_t end =
-        end_of_text == nullptr
-            ? size
-            : static_cast<size_t>(static_cast<const char*>(end_of_text) - from);
-    if (memchr(from, '\r', end) != nullptr) return false;
+    const size_t end = find_byte(from, size, kEndOfText);
+    if (find_byte(from, end, '\r') != end) return false;
     while (skipped + kMostCharacters <= end &&
            memcmp(from + skipped, prefix, prefix_length) != 0) {
       skipped += kMostCharacters;

@@ -51,8 +51,23 @@ TEST(DeriveIconName, CutAtWhiteSpaceOrTheFileNamesFirstDot) {
   EXPECT_EQ(long_stem + ".icn", derive_icon_name((long_stem + "\n").c_str()));
 }
 
-// Header lines and rows that fall across the reader's buffer are found as
-// anywhere else, whether the search skips lines or reads them.
+// A text source held in memory, with its reader.
+struct MemorySource {
+  explicit MemorySource(const std::string& text)
+      : fd(memfd_create("text", 0)), reader(std::make_unique<TextReader>()) {
+    if (write(fd, text.data(), text.size()) != ssize_t(text.size()))
+      ADD_FAILURE() << "set-up: cannot write the text";
+    lseek(fd, 0, SEEK_SET);
+    text_reader_start(reader.get(), fd);
+  }
+  ~MemorySource() { close(fd); }
+  MemorySource(const MemorySource&) = delete;
+  MemorySource& operator=(const MemorySource&) = delete;
+
+  int fd;
+  std::unique_ptr<TextReader> reader;
+};
+
 // A line too long for one read goes on as reads of 1023 characters, and one
 // of those may be a header line; a search that skips whole reads of a line
 // with no end in the buffer must stop at it, and only there.
@@ -62,20 +77,17 @@ TEST(ReadNextPicture, HeaderAsALaterReadOfALongLine) {
     text[600] = 'I';  // an I that begins no read
     text += "ICON=a.icn" + std::string(kTextReaderBytes, 'y') + "\n";
     for (int r = 0; r < 32; ++r) text += std::string(44, '1') + "\n";
-    const int fd = memfd_create("text", 0);
-    ASSERT_EQ(ssize_t(text.size()), write(fd, text.data(), text.size()));
-    lseek(fd, 0, SEEK_SET);
-    const auto reader = std::make_unique<TextReader>();
-    text_reader_start(reader.get(), fd);
+    MemorySource source(text);
     IconRecord icon;
     std::string name;
-    ASSERT_TRUE(read_next_picture(reader.get(), true, '1', &icon, &name))
+    ASSERT_TRUE(read_next_picture(source.reader.get(), true, '1', &icon, &name))
         << reads << " reads before it";
     EXPECT_EQ("a.icn", name) << reads << " reads before it";
-    close(fd);
   }
 }
 
+// Header lines and rows that fall across the reader's buffer are found as
+// anywhere else, whether the search skips lines or reads them.
 TEST(ReadNextPicture, HeaderAcrossTheBuffer) {
   const std::string ones_row = std::string(44, '1') + "\r\n";
   for (size_t shift = 0; shift < 60; ++shift) {
@@ -88,23 +100,19 @@ TEST(ReadNextPicture, HeaderAcrossTheBuffer) {
     for (int r = 0; r < 32; ++r) text += ones_row;
     text += "tail\r\nICON=b.icn";  // without its newline: no picture
 
-    const int fd = memfd_create("text", 0);
-    ASSERT_EQ(ssize_t(text.size()), write(fd, text.data(), text.size()));
-    lseek(fd, 0, SEEK_SET);
-    const auto reader = std::make_unique<TextReader>();
-    text_reader_start(reader.get(), fd);
+    MemorySource source(text);
+    TextReader* reader = source.reader.get();
     IconRecord icon;
     std::string name;
-    ASSERT_TRUE(read_next_picture(reader.get(), true, '1', &icon, &name))
+    ASSERT_TRUE(read_next_picture(reader, true, '1', &icon, &name))
         << "shift " << shift;
     EXPECT_EQ("a.icn", name) << "shift " << shift;
     for (int r = 0; r < kRowCount; ++r) {
       EXPECT_EQ(0xF0, icon_row(icon, r)[5])
           << "shift " << shift << " row " << r;
     }
-    EXPECT_FALSE(read_next_picture(reader.get(), true, '1', &icon, &name))
+    EXPECT_FALSE(read_next_picture(reader, true, '1', &icon, &name))
         << "shift " << shift;
-    close(fd);
   }
 }
 
