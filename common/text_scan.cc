@@ -27,6 +27,12 @@ size_t find_line_end_portable(const char* from, size_t size) {
   return at;
 }
 
+size_t find_special_byte_portable(const char* from, size_t size) {
+  size_t at = 0;
+  while (at < size && !is_special(from[at])) ++at;
+  return at;
+}
+
 size_t count_carriage_returns_portable(const char* from, size_t size) {
   size_t at = 0;
   while (at < size && from[at] == '\r') ++at;
@@ -173,6 +179,45 @@ size_t find_line_end(const char* from, size_t size) {
       [&](size_t at) { return find_line_end_portable(from + at, size - at); });
 }
 
+// Over a long stretch with no line end (a text without newlines), this is
+// the one pass the header search makes over each buffer. All three special
+// bytes lie below 0x1B, so eight blocks at a time are first tested for any
+// byte that low, with one comparison; only then is each byte compared.
+size_t find_special_byte(const char* from, size_t size) {
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i carriage_return = _mm_set1_epi8('\r');
+  const __m128i end_of_text = _mm_set1_epi8(kEndOfText);
+  const auto marks = [&](size_t, __m128i block) {
+    return _mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, newline),
+                                  _mm_cmpeq_epi8(block, carriage_return)),
+                     _mm_cmpeq_epi8(block, end_of_text)));
+  };
+  size_t at = 0;
+  for (; at + 128 <= size; at += 128) {
+    const char* stretch = from + at;
+    const __m128i lowest = _mm_min_epu8(
+        _mm_min_epu8(
+            _mm_min_epu8(load_block(stretch), load_block(stretch + 16)),
+            _mm_min_epu8(load_block(stretch + 32), load_block(stretch + 48))),
+        _mm_min_epu8(
+            _mm_min_epu8(load_block(stretch + 64), load_block(stretch + 80)),
+            _mm_min_epu8(load_block(stretch + 96), load_block(stretch + 112))));
+    // Zero where a byte is at most 0x1A.
+    const __m128i above = _mm_subs_epu8(lowest, end_of_text);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(above, _mm_setzero_si128())) == 0) {
+      continue;
+    }
+    const size_t found =
+        scan_blocks(stretch, 128, marks, [](size_t) { return size_t{0}; });
+    if (found < 128) return at + found;
+  }
+  return at + scan_blocks(from + at, size - at, marks, [&](size_t rest) {
+           return find_special_byte_portable(from + at + rest,
+                                             size - at - rest);
+         });
+}
+
 size_t count_carriage_returns(const char* from, size_t size) {
   const __m128i carriage_return = _mm_set1_epi8('\r');
   return scan_blocks(
@@ -197,6 +242,10 @@ size_t copy_plain_bytes(char* to, const char* from, size_t size) {
 
 size_t find_line_end(const char* from, size_t size) {
   return find_line_end_portable(from, size);
+}
+
+size_t find_special_byte(const char* from, size_t size) {
+  return find_special_byte_portable(from, size);
 }
 
 size_t count_carriage_returns(const char* from, size_t size) {

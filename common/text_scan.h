@@ -30,6 +30,12 @@ size_t copy_plain_bytes_portable(char* to, const char* from, size_t size);
 size_t find_line_end(const char* from, size_t size);
 size_t find_line_end_portable(const char* from, size_t size);
 
+// The index of the first LF, CR or end-of-text byte among the `size` at
+// `from`; `size` when there is none. What copy_plain_bytes finds, without
+// the copy.
+size_t find_special_byte(const char* from, size_t size);
+size_t find_special_byte_portable(const char* from, size_t size);
+
 // The number of CRs that the `size` bytes at `from` begin with.
 size_t count_carriage_returns(const char* from, size_t size);
 size_t count_carriage_returns_portable(const char* from, size_t size);

@@ -14,14 +14,15 @@ struct Scanners {
   const char* name;
   size_t (*copy_plain_bytes)(char* to, const char* from, size_t size);
   size_t (*find_line_end)(const char* from, size_t size);
+  size_t (*find_special_byte)(const char* from, size_t size);
   size_t (*count_carriage_returns)(const char* from, size_t size);
 };
 
 const Scanners kVersions[] = {
     {"portable", copy_plain_bytes_portable, find_line_end_portable,
-     count_carriage_returns_portable},
+     find_special_byte_portable, count_carriage_returns_portable},
     {kScannersUseSse2 ? "SSE2" : "the reader's", copy_plain_bytes,
-     find_line_end, count_carriage_returns}};
+     find_line_end, find_special_byte, count_carriage_returns}};
 
 struct Found {
   size_t plain;             // copy_plain_bytes
@@ -48,6 +49,8 @@ Found scan(const Scanners& scanners, const std::string& text) {
   EXPECT_EQ(std::string(32, kGuard), std::string(copy.end() - 32, copy.end()))
       << scanners.name << ": written past the end";
   found.line_end = scanners.find_line_end(text.data(), text.size());
+  EXPECT_EQ(found.plain, scanners.find_special_byte(text.data(), text.size()))
+      << scanners.name << ": the special byte without the copy";
   found.carriage_returns =
       scanners.count_carriage_returns(text.data(), text.size());
   return found;
@@ -75,6 +78,11 @@ TEST(TextScan, FindsTheBytesAReaderMustLookAt) {
       {std::string(16, '\r'), {0, 16, 16}},
       {std::string(20, '\r') + "x", {0, 21, 20}},
       {std::string(31, '\r') + "\n", {0, 31, 31}},
+      // Past whole stretches of 64, where low bytes that are not special
+      // (a tab, a NUL) may stand.
+      {std::string(64, '\t') + std::string(1, '\0') + x40 + "\n",
+       {105, 105, 0}},
+      {std::string(130, 'x') + "\x1A", {130, 130, 0}},
   };
   for (const Scanners& scanners : kVersions) {
     for (const auto& c : cases) {
@@ -85,12 +93,12 @@ TEST(TextScan, FindsTheBytesAReaderMustLookAt) {
 }
 
 // Every byte that matters, and some that only resemble them, at every
-// position of texts up to three blocks long, after plain bytes and after a
-// run of CRs.
+// position of texts up to two stretches of 64 bytes and a part of a third
+// long, after plain bytes and after a run of CRs.
 TEST(TextScan, VersionsAgreeAtEveryPosition) {
-  const char bytes[] = {'\n',   '\r',   kEndOfText, '\0',  'x',
-                        '\x8A', '\x8D', '\x9A',     '\xFF'};
-  for (size_t size = 1; size <= 48; ++size) {
+  const char bytes[] = {'\n',   '\r',   kEndOfText, '\0',  '\t',  '\x1B',
+                        'x',    '\x8A', '\x8D',     '\x9A', '\xFF'};
+  for (size_t size = 1; size <= 144; ++size) {
     for (size_t at = 0; at < size; ++at) {
       for (const char byte : bytes) {
         for (const char before : {'p', '\r'}) {
