@@ -6,6 +6,7 @@
 
 #include "common/file_attributes.h"
 #include "common/file_io.h"
+#include "common/file_names.h"
 #include "common/icon_format.h"
 #include "common/output_file.h"
 #include "common/text_stream.h"
@@ -101,9 +102,7 @@ PictureText make_picture_text(const char* icon_name, const IconRecord& icon,
 
 std::string derive_text_name(const char* icon_name) {
   std::string name = icon_name;
-  const size_t slash = name.rfind('/');
-  const size_t file_part = slash == std::string::npos ? 0 : slash + 1;
-  const size_t dot = name.find('.', file_part);
+  const size_t dot = name.find('.', file_name_start(icon_name));
   if (dot == std::string::npos) {
     name += ".txt";
   } else {

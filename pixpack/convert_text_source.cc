@@ -5,6 +5,7 @@
 
 #include "common/file_attributes.h"
 #include "common/file_io.h"
+#include "common/file_names.h"
 #include "common/output_file.h"
 
 namespace {
@@ -103,8 +104,7 @@ std::string derive_icon_name(const char* text) {
   size_t end = 0;
   while (text[end] != '\0' && !is_white_space(text[end])) ++end;
   std::string name(text, end);
-  const size_t slash = name.rfind('/');
-  const size_t dot = name.find('.', slash == std::string::npos ? 0 : slash + 1);
+  const size_t dot = name.find('.', file_name_start(name.c_str()));
   if (dot != std::string::npos) name.erase(dot);
   return name + ".icn";
 }

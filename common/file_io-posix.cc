@@ -1,4 +1,4 @@
-// file_io.cc - file operations on plain descriptors.
+// file_io-posix.cc - file operations on plain descriptors.
 #include "common/file_io.h"
 
 #include <errno.h>

@@ -1,4 +1,4 @@
-// terminal.cc - one keystroke from the controlling terminal, in raw mode.
+// terminal-posix.cc - one keystroke from the controlling terminal, in raw mode.
 #include "common/terminal.h"
 
 #include <errno.h>

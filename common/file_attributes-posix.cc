@@ -1,0 +1,95 @@
+// file_attributes-posix.cc - the existence test and file identities, from
+// statx.
+#include "common/file_attributes.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// True when the directory that would hold `name` exists.
+bool directory_part_exists(const char* name) {
+  const char* slash = strrchr(name, '/');
+  std::string directory = ".";
+  if (slash == name) {
+    directory = "/";
+  } else if (slash != nullptr) {
+    directory.assign(name, static_cast<size_t>(slash - name));
+  }
+  struct stat attributes;
+  return stat(directory.c_str(), &attributes) == 0 &&
+         S_ISDIR(attributes.st_mode);
+}
+
+// One look at a name, links followed or not. Its birth time, where the file
+// system keeps one, tells a new file from an old one whose inode number it
+// took over.
+bool look_at(const char* name, bool follow_links, struct statx* status) {
+  const int flags = follow_links ? 0 : AT_SYMLINK_NOFOLLOW;
+  return statx(AT_FDCWD, name, flags, STATX_BASIC_STATS | STATX_BTIME,
+               status) == 0;
+}
+
+FileIdentity identity_of(const struct statx& status) {
+  FileIdentity identity = {true,
+                           makedev(status.stx_dev_major, status.stx_dev_minor),
+                           status.stx_ino, 0};
+  if ((status.stx_mask & STATX_BTIME) != 0) {
+    identity.birth =
+        static_cast<uint64_t>(status.stx_btime.tv_sec) * 1000000000u +
+        status.stx_btime.tv_nsec + 1;
+  }
+  return identity;
+}
+
+// Fills in what the file a name leads to is.
+void describe_file(const struct statx& status, FileAttributes* attributes) {
+  attributes->file_identity = identity_of(status);
+  attributes->kind = S_ISREG(status.stx_mode)   ? FileKind::kRegular
+                     : S_ISDIR(status.stx_mode) ? FileKind::kDirectory
+                                                : FileKind::kOther;
+  attributes->mode = status.stx_mode & 07777u;
+  attributes->links = status.stx_nlink;
+  attributes->owner = status.stx_uid;
+  attributes->group = status.stx_gid;
+}
+
+}  // namespace
+
+FileAttributes query_attributes(const char* name, bool test_existence) {
+  FileAttributes attributes = {};
+  attributes.kind = FileKind::kNone;
+  attributes.present = true;
+  if (name[0] == '\0') return attributes;
+  struct statx status;
+  if (!look_at(name, false, &status)) {
+    // The system gives ENOENT for a missing directory part too; only a
+    // missing name in a directory that exists is "not found".
+    attributes.present =
+        errno != ENOENT || (test_existence && !directory_part_exists(name));
+    return attributes;
+  }
+  attributes.exists = true;
+  attributes.name_identity = identity_of(status);
+  attributes.is_link = S_ISLNK(status.stx_mode);
+  // A link is followed to what it leads to; a dangling one leads nowhere.
+  const bool leads_to_a_file =
+      !attributes.is_link || look_at(name, true, &status);
+  if (leads_to_a_file) describe_file(status, &attributes);
+  return attributes;
+}
+
+OpenFile describe_open_file(int fd) {
+  struct statx status;
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &status) !=
+          0 ||
+      !S_ISREG(status.stx_mode)) {
+    return {{false, 0, 0, 0}, -1};
+  }
+  return {identity_of(status), static_cast<long>(status.stx_size)};
+}
