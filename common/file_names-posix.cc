@@ -1,7 +1,7 @@
 // file_names-posix.cc - a path's parts are separated by '/' alone.
-#include <cstring>
-
 #include "common/file_names.h"
+
+#include <cstring>
 
 size_t file_name_start(const char* path) {
   const char* slash = strrchr(path, '/');
