@@ -96,8 +96,8 @@ TEST(TextScan, FindsTheBytesAReaderMustLookAt) {
 // position of texts up to two stretches of 64 bytes and a part of a third
 // long, after plain bytes and after a run of CRs.
 TEST(TextScan, VersionsAgreeAtEveryPosition) {
-  const char bytes[] = {'\n',   '\r',   kEndOfText, '\0',  '\t',  '\x1B',
-                        'x',    '\x8A', '\x8D',     '\x9A', '\xFF'};
+  const char bytes[] = {'\n', '\r',   kEndOfText, '\0',   '\t',  '\x1B',
+                        'x',  '\x8A', '\x8D',     '\x9A', '\xFF'};
   for (size_t size = 1; size <= 144; ++size) {
     for (size_t at = 0; at < size; ++at) {
       for (const char byte : bytes) {
