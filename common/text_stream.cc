@@ -18,6 +18,16 @@ size_t find_byte(const char* from, size_t size, char c) {
              : static_cast<size_t>(static_cast<const char*>(found) - from);
 }
 
+// The index of the last `c` among the `size` bytes at `from`; `size` when
+// there is none. Searched for from the end, where it stands in every text
+// of lines.
+size_t find_last_byte(const char* from, size_t size, char c) {
+  for (size_t at = size; at > 0; --at) {
+    if (from[at - 1] == c) return at - 1;
+  }
+  return size;
+}
+
 // Reads the next piece of the text into the buffer. False at the end.
 bool refill(TextReader* reader) {
   if (reader->at_end) return false;
@@ -187,10 +197,8 @@ bool text_skip_lines_not_starting_with(TextReader* reader, const char* prefix,
     // with the prefix; nothing when the buffer holds no whole line.
     const size_t stop = find_possible_prefix(
         from, size, prefix[0], prefix[prefix_length - 1], prefix_length - 1);
-    if (const void* newline = memrchr(from, '\n', stop)) {
-      skipped =
-          static_cast<size_t>(static_cast<const char*>(newline) - from) + 1;
-    }
+    const size_t newline = find_last_byte(from, stop, '\n');
+    if (newline != stop) skipped = newline + 1;
   }
   reader->next += skipped;
   return skipped > 0;

@@ -1,0 +1,10 @@
+# package.cmake - what a Windows user gets: a zip of the two programs, the
+# README and the licence (cpack -G ZIP in the build directory).
+install(TARGETS pixdump pixpack RUNTIME DESTINATION .)
+install(FILES README.md LICENSE DESTINATION .)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME pixtools)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_SYSTEM_NAME windows-x86_64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)

@@ -1,0 +1,89 @@
+// file_attributes-win32.cc - the existence test from GetFileAttributes, and
+// file identities from the volume serial number and the file index.
+#include "common/file_attributes.h"
+
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information) {
+  const ULARGE_INTEGER created = {{information.ftCreationTime.dwLowDateTime,
+                                   information.ftCreationTime.dwHighDateTime}};
+  return {true, information.dwVolumeSerialNumber,
+          (static_cast<uint64_t>(information.nFileIndexHigh) << 32) |
+              information.nFileIndexLow,
+          created.QuadPart + 1};
+}
+
+// One look at the file `name` leads to, through an open handle that asks
+// for no access, so that a file open elsewhere or read-only is seen too.
+// `follow_links`: the file a symbolic link leads to, not the link.
+bool look_at(const char* name, bool follow_links,
+             BY_HANDLE_FILE_INFORMATION* information, DWORD* type) {
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS |  // directories too
+                      (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  const HANDLE handle = CreateFileA(
+      name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  *type = GetFileType(handle);
+  const bool known = *type != FILE_TYPE_DISK ||
+                     GetFileInformationByHandle(handle, information) != 0;
+  CloseHandle(handle);
+  return known;
+}
+
+}  // namespace
+
+FileAttributes query_attributes(const char* name, bool test_existence) {
+  (void)test_existence;  // the system tells a missing directory part itself
+  FileAttributes attributes = {};
+  attributes.kind = FileKind::kNone;
+  attributes.present = true;
+  if (name[0] == '\0') return attributes;
+  const DWORD flags = GetFileAttributesA(name);
+  if (flags == INVALID_FILE_ATTRIBUTES) {
+    // ERROR_PATH_NOT_FOUND, for a missing directory part, is no absence.
+    attributes.present = GetLastError() != ERROR_FILE_NOT_FOUND;
+    return attributes;
+  }
+  attributes.exists = true;
+  attributes.is_link = (flags & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  attributes.mode = (flags & FILE_ATTRIBUTE_READONLY) != 0 ? 0444u : 0666u;
+  BY_HANDLE_FILE_INFORMATION information;
+  DWORD type = FILE_TYPE_UNKNOWN;
+  if (!look_at(name, false, &information, &type)) return attributes;
+  if (type != FILE_TYPE_DISK) {  // a device: CON, NUL, a printer
+    attributes.kind = FileKind::kOther;
+    return attributes;
+  }
+  attributes.name_identity = identity_of(information);
+  if (attributes.is_link && !look_at(name, true, &information, &type)) {
+    return attributes;  // a link that leads nowhere
+  }
+  attributes.file_identity = identity_of(information);
+  attributes.kind =
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+          ? FileKind::kDirectory
+          : FileKind::kRegular;
+  attributes.links = information.nNumberOfLinks;
+  return attributes;
+}
+
+// "struct": windows.h names a function OpenFile too.
+struct OpenFile describe_open_file(int fd) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  BY_HANDLE_FILE_INFORMATION information;
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(handle, &information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return {{false, 0, 0, 0}, -1};
+  }
+  // A long is 32 bits here: a larger file is at least as long as it shows.
+  const uint64_t length =
+      (static_cast<uint64_t>(information.nFileSizeHigh) << 32) |
+      information.nFileSizeLow;
+  return {identity_of(information),
+          length > 0x7FFFFFFF ? 0x7FFFFFFFL : static_cast<long>(length)};
+}

@@ -1,0 +1,259 @@
+// file_io-win32.cc - file operations on the C runtime's descriptors, every
+// one of them binary: the text streams make their own CR LF line ends.
+#include "common/file_io.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+// The runtime expands the wildcards of the command line before main, as the
+// shell does elsewhere: Windows hands a program its arguments unexpanded. A
+// pattern that matches nothing arrives unchanged.
+int _dowildcard = -1;
+
+namespace {
+
+// At most this many bytes go to one read or write, whose count is an int.
+constexpr size_t kMostBytesAtOnce = 1u << 30;
+
+// Ctrl-C and Ctrl-Break wait while a temporary file exists, so that it is
+// renamed or removed before the tool ends. The console runs its handlers on
+// a thread of their own: a lock keeps the handler and the end of the wait
+// from missing each other.
+SRWLOCK hold_lock = SRWLOCK_INIT;
+bool holding = false;
+bool interrupted = false;
+DWORD interruption = 0;
+
+BOOL WINAPI on_interrupt(DWORD event) {
+  AcquireSRWLockExclusive(&hold_lock);
+  const bool held = holding;
+  if (held && !interrupted) {
+    interrupted = true;
+    interruption = event;
+  }
+  ReleaseSRWLockExclusive(&hold_lock);
+  return held ? TRUE : FALSE;  // FALSE: the next handler, which ends the tool
+}
+
+void hold_interruptions() {
+  static const bool kInstalled = SetConsoleCtrlHandler(on_interrupt, TRUE);
+  (void)kInstalled;
+  AcquireSRWLockExclusive(&hold_lock);
+  holding = true;
+  ReleaseSRWLockExclusive(&hold_lock);
+}
+
+// Ends the tool as the console's own handler would have, had an
+// interruption come while the temporary file existed.
+void release_interruptions() {
+  AcquireSRWLockExclusive(&hold_lock);
+  holding = false;
+  const bool ended = interrupted;
+  ReleaseSRWLockExclusive(&hold_lock);
+  if (ended) ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+// Appends the decimal digits of `number` to `text`.
+void put_number(char* text, unsigned long number) {
+  char digits[24];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  text += strlen(text);
+  while (count > 0) *text++ = digits[--count];
+  *text = '\0';
+}
+
+// Room for the name of a temporary file: a directory part as long as a
+// path may be, and the file's own name.
+constexpr size_t kTemporaryNameBytes = MAX_PATH + 32;
+
+// The directory part of `path`, where its temporary file goes: up to the
+// last '\', '/' or a drive's colon.
+size_t directory_part_length(const char* path) {
+  size_t length = 0;
+  for (size_t at = 0; path[at] != '\0'; ++at) {
+    if (path[at] == '\\' || path[at] == '/' || path[at] == ':') length = at + 1;
+  }
+  return length;
+}
+
+// Puts into `temporary` the name of a temporary file beside `path`, this
+// process's own; `attempt` tells apart the names tried after one that was
+// taken. False when the directory part is too long.
+bool temporary_name_beside(const char* path, unsigned attempt,
+                           char (&temporary)[kTemporaryNameBytes]) {
+  const size_t directory = directory_part_length(path);
+  if (directory > MAX_PATH) return false;
+  std::copy_n(path, directory, temporary);
+  temporary[directory] = '\0';
+  strcat(temporary, ".pix");
+  put_number(temporary, GetCurrentProcessId());
+  if (attempt > 0) {
+    strcat(temporary, "-");
+    put_number(temporary, attempt);
+  }
+  strcat(temporary, ".tmp");
+  return true;
+}
+
+int open_binary(const char* name, int flags) {
+  return _open(name, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+// Writes the file where it stands: a device (CON, a printer), or a file
+// beside which no temporary file can be made.
+ReplaceResult write_in_place(const char* name, const FileAttributes& attributes,
+                             bool only_if_absent, const void* data,
+                             size_t size) {
+  int flags = _O_WRONLY;
+  if (!attributes.exists) {
+    flags |= _O_CREAT | _O_EXCL;  // a new file, or nothing
+  } else if (attributes.kind != FileKind::kRegular) {
+    flags |= _O_TRUNC;  // a device, written as a stream
+  }
+  const int fd = open_binary(name, flags);
+  if (fd < 0) {
+    return errno == EEXIST && only_if_absent ? ReplaceResult::kAppeared
+                                             : ReplaceResult::kCannotOpen;
+  }
+  const bool existing_file = attributes.kind == FileKind::kRegular;
+  bool written = write_all(fd, data, size);
+  if (written && existing_file) {
+    written = _chsize_s(fd, static_cast<long long>(size)) == 0;
+  }
+  written = close_file(fd) && written;
+  if (!written && !attributes.exists) DeleteFileA(name);  // made here
+  return written ? ReplaceResult::kReplaced : ReplaceResult::kCannotWrite;
+}
+
+// Creates the temporary file beside `path`. -1 when none can be made.
+int create_temporary(const char* path, char (&temporary)[kTemporaryNameBytes]) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    if (!temporary_name_beside(path, attempt, temporary)) return -1;
+    const int fd = open_binary(temporary, _O_WRONLY | _O_CREAT | _O_EXCL);
+    if (fd < 0 && errno == EEXIST) continue;
+    return fd;
+  }
+  return -1;
+}
+
+// Puts the temporary file in the place of `path`. A file that is replaced
+// keeps its attributes, its creation time and its security settings, as
+// ReplaceFile gives them over to the new content. With `only_if_absent`,
+// a file that took the name meanwhile is kept.
+ReplaceResult rename_into_place(const char* temporary, const char* path,
+                                bool only_if_absent) {
+  if (only_if_absent) {
+    if (MoveFileExA(temporary, path, MOVEFILE_WRITE_THROUGH)) {
+      return ReplaceResult::kReplaced;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+               ? ReplaceResult::kAppeared
+               : ReplaceResult::kCannotWrite;
+  }
+  if (ReplaceFileA(path, temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                   nullptr, nullptr)) {
+    return ReplaceResult::kReplaced;
+  }
+  // A read-only file is not replaced: it cannot be opened for writing
+  // either, and the user has said that it must not change.
+  if (GetLastError() == ERROR_ACCESS_DENIED) return ReplaceResult::kCannotOpen;
+  // Where ReplaceFile is not to be had (some network shares), a plain
+  // rename over the file.
+  return MoveFileExA(temporary, path,
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? ReplaceResult::kReplaced
+             : ReplaceResult::kCannotWrite;
+}
+
+}  // namespace
+
+int open_for_reading(const char* name) { return open_binary(name, _O_RDONLY); }
+
+long read_some(int fd, void* buffer, size_t size) {
+  return _read(fd, buffer,
+               static_cast<unsigned>(std::min(size, kMostBytesAtOnce)));
+}
+
+long read_up_to(int fd, void* buffer, size_t size) {
+  char* bytes = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < size) {
+    const long got = read_some(fd, bytes + done, size - done);
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<long>(done);
+}
+
+bool write_all(int fd, const void* data, size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const int put = _write(
+        fd, bytes, static_cast<unsigned>(std::min(size, kMostBytesAtOnce)));
+    if (put <= 0) return false;
+    bytes += put;
+    size -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// The console, not any character device: the runtime's isatty() says yes
+// to NUL and to a printer too.
+bool is_terminal(int fd) {
+  DWORD mode;
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+bool close_file(int fd) { return _close(fd) == 0; }
+
+ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
+                           bool only_if_absent, const void* data, size_t size) {
+  // Only a plainly absent name or a regular file of one link is replaced
+  // through a temporary file.
+  const bool plainly_absent = !attributes.present;
+  const bool single_file =
+      attributes.kind == FileKind::kRegular && attributes.links == 1;
+  if (!plainly_absent && !single_file) {
+    return write_in_place(name, attributes, only_if_absent, data, size);
+  }
+
+  hold_interruptions();
+  static char temporary[kTemporaryNameBytes];
+  const int fd = create_temporary(name, temporary);
+  if (fd < 0) {
+    release_interruptions();
+    return write_in_place(name, attributes, only_if_absent, data, size);
+  }
+  bool written = write_all(fd, data, size);
+  written = close_file(fd) && written;
+  const ReplaceResult result =
+      written ? rename_into_place(temporary, name, only_if_absent)
+              : ReplaceResult::kCannotWrite;
+  if (result != ReplaceResult::kReplaced) DeleteFileA(temporary);
+  release_interruptions();
+  return result;
+}
+
+// The standard streams carry bytes as they are, CR LF made by the text
+// streams; a stream that is not open stays so, and its use fails.
+void reserve_standard_streams() {
+  for (int fd = kStandardInput; fd <= kStandardError; ++fd) {
+    _setmode(fd, _O_BINARY);
+  }
+}
+
+// Windows has no file size limit that ends a process.
+void report_size_limit_as_write_failure() {}

@@ -1,0 +1,48 @@
+// terminal-win32.cc - one keystroke from the console itself, as input
+// events: whatever standard input is, and without echo or Enter.
+#include "common/terminal.h"
+
+#include <windows.h>
+
+int console_key_code(const ConsoleKeyEvent& event) {
+  if (!event.pressed) return kNotAKey;
+  switch (event.virtual_key) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
+      return kNotAKey;  // held with the key that follows
+    default:
+      break;
+  }
+  // A function or cursor key has no character; one outside ASCII takes
+  // several bytes in the UTF-8 the tools use, and counts as such a key.
+  return event.character < 0x80 ? event.character : 0;
+}
+
+// Ctrl-C and Ctrl-Break stay the console's: they end the tool at once, as
+// they end every console program, before anything is replaced.
+int read_key() {
+  const HANDLE console = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+  if (console == INVALID_HANDLE_VALUE) return kNoKeyboard;
+  DWORD mode;
+  int key = kNoKeyboard;
+  while (GetConsoleMode(console, &mode)) {
+    INPUT_RECORD record;
+    DWORD got = 0;
+    if (!ReadConsoleInputW(console, &record, 1, &got)) break;
+    if (got == 0 || record.EventType != KEY_EVENT) continue;
+    const KEY_EVENT_RECORD& pressed = record.Event.KeyEvent;
+    key = console_key_code({pressed.bKeyDown != 0, pressed.wVirtualKeyCode,
+                            pressed.uChar.UnicodeChar});
+    if (key != kNotAKey) break;
+  }
+  CloseHandle(console);
+  return key == kNotAKey ? kNoKeyboard : key;
+}
