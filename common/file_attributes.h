@@ -41,9 +41,10 @@ struct FileAttributes {
   unsigned group;
 };
 
-// Looks at `name`: one lstat, and a stat more only for a symbolic link.
+// Looks at `name`: on Linux one statx, and one more only for a symbolic
+// link; on Windows GetFileAttributes, then the file's own information.
 // Without `test_existence` (no question will be asked), a name that is not
-// there counts as absent without a look at its directory.
+// there may count as absent without a look at its directory.
 FileAttributes query_attributes(const char* name, bool test_existence);
 
 // What one look at an open file shows.

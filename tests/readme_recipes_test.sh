@@ -6,10 +6,10 @@
 # it at a terminal) nor report an error. The picture the README opens with
 # must be what its command draws.
 #
-# The blocks under "Quick start", "Install" and "Machines and compilers"
-# build, install or cross-build the project from its clone, and are not run
-# here: .ci/run runs the quick start's commands and .ci/cross, and
-# .ci/packaging the Debian package's.
+# The blocks under "Quick start", "Install", "Machines and compilers" and
+# "Windows" build, install or cross-build the project from its clone, and
+# are not run here: .ci/run runs the quick start's commands, .ci/cross and
+# .ci/windows, and .ci/packaging the Debian package's.
 #   readme_recipes_test.sh PIXDUMP PIXPACK SOURCE_DIR [EMULATOR...]
 # A cross build's emulator command, when given, starts each tool.
 set -eu
@@ -27,7 +27,7 @@ awk -v out="$work/blocks" '
   /^## / { section = substr($0, 4) }
   /^```/ && inside { inside = 0; close(file); next }
   /^```sh$/ && section != "Quick start" && section != "Install" &&
-      section != "Machines and compilers" {
+      section != "Machines and compilers" && section != "Windows" {
     inside = 1; file = sprintf("%s/%03d.sh", out, NR + 1); next
   }
   inside { print > file }
