@@ -73,6 +73,7 @@ FileAttributes query_attributes(const char* name, bool test_existence) {
 
 // "struct": windows.h names a function OpenFile too.
 struct OpenFile describe_open_file(int fd) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the runtime gives it so
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   BY_HANDLE_FILE_INFORMATION information;
   if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||

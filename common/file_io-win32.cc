@@ -2,6 +2,7 @@
 // one of them binary: the text streams make their own CR LF line ends.
 #include "common/file_io.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -14,7 +15,8 @@
 // The runtime expands the wildcards of the command line before main, as the
 // shell does elsewhere: Windows hands a program its arguments unexpanded. A
 // pattern that matches nothing arrives unchanged.
-int _dowildcard = -1;
+int _dowildcard =
+    -1;  // NOLINT(bugprone-reserved-identifier): the runtime's name
 
 namespace {
 
@@ -213,6 +215,7 @@ bool write_all(int fd, const void* data, size_t size) {
 // to NUL and to a printer too.
 bool is_terminal(int fd) {
   DWORD mode;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the runtime gives it so
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
