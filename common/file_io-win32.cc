@@ -15,8 +15,8 @@
 // The runtime expands the wildcards of the command line before main, as the
 // shell does elsewhere: Windows hands a program its arguments unexpanded. A
 // pattern that matches nothing arrives unchanged.
-int _dowildcard =
-    -1;  // NOLINT(bugprone-reserved-identifier): the runtime's name
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the runtime's own name
+int _dowildcard = -1;
 
 namespace {
 
@@ -61,17 +61,16 @@ void release_interruptions() {
   if (ended) ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
-// Appends the decimal digits of `number` to `text`.
-void put_number(char* text, unsigned long number) {
+// Appends the decimal digits of `number` at `at`.
+char* put_number(char* at, unsigned long number) {
   char digits[24];
   size_t count = 0;
   do {
     digits[count++] = static_cast<char>('0' + number % 10);
     number /= 10;
   } while (number != 0);
-  text += strlen(text);
-  while (count > 0) *text++ = digits[--count];
-  *text = '\0';
+  while (count > 0) *at++ = digits[--count];
+  return at;
 }
 
 // Room for the name of a temporary file: a directory part as long as a
@@ -95,15 +94,15 @@ bool temporary_name_beside(const char* path, unsigned attempt,
                            char (&temporary)[kTemporaryNameBytes]) {
   const size_t directory = directory_part_length(path);
   if (directory > MAX_PATH) return false;
-  std::copy_n(path, directory, temporary);
-  temporary[directory] = '\0';
-  strcat(temporary, ".pix");
-  put_number(temporary, GetCurrentProcessId());
+  char* at = std::copy_n(path, directory, temporary);
+  at = std::copy_n(".pix", 4, at);
+  at = put_number(at, GetCurrentProcessId());
   if (attempt > 0) {
-    strcat(temporary, "-");
-    put_number(temporary, attempt);
+    *at++ = '-';
+    at = put_number(at, attempt);
   }
-  strcat(temporary, ".tmp");
+  at = std::copy_n(".tmp", 4, at);
+  *at = '\0';
   return true;
 }
 
