@@ -16,6 +16,25 @@
 
 namespace {
 
+#ifdef TOOLS_ON_WINDOWS
+constexpr bool kToolsOnWindows = true;
+#else
+constexpr bool kToolsOnWindows = false;
+#endif
+
+// A case that the Windows programs under wine cannot meet: POSIX by nature
+// (job control, signals, the terminal's settings), or beyond what wine's
+// console does. Skipped in one form, so that a run's skips read as a list.
+#define SKIP_FOR_WINDOWS_PROGRAMS(why) \
+  if (kToolsOnWindows) GTEST_SKIP() << "not for the Windows programs: " << why
+
+// The terminal's settings are the tool's to restore on POSIX only: on
+// Windows the console that wine keeps on the terminal owns them.
+bool terminal_restored(const TerminalRun& outcome) {
+  return kToolsOnWindows ||
+         same_terminal_settings(outcome.before, outcome.after);
+}
+
 // Every test here runs at a pseudo-terminal. Where none can be had, as in
 // some build chroots, the tests are skipped rather than failed.
 template <typename Base = testing::Test>
@@ -62,7 +81,7 @@ TEST_P(AnswerTest, ReplacesOnlyOnYes) {
              c.status);
   EXPECT_EQ(c.replaced ? face_text() : kOldText,
             read_file(dir.path("face.txt")));
-  EXPECT_TRUE(same_terminal_settings(outcome.before, outcome.after));
+  EXPECT_TRUE(terminal_restored(outcome));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,6 +131,7 @@ TEST_F(Keyboard, EscapeSequenceLeavesNothingBehind) {
 // shell without job control leaves SIGINT for a command run with &, stays
 // ignored at the question.
 TEST_F(Keyboard, IgnoredSignalStaysIgnored) {
+  SKIP_FOR_WINDOWS_PROGRAMS("POSIX signals");
   for (const int signal_number : {SIGHUP, SIGINT}) {
     SCOPED_TRACE(strsignal(signal_number));
     TempDir dir;
@@ -157,8 +177,13 @@ TEST_F(Keyboard, NameChangedWhileTheQuestionWaitsIsNotWritten) {
   }
 }
 
+const char kNoConsoleWithoutTerminalInput[] =
+    "wine gives no console on the terminal to a program whose standard input "
+    "is redirected";
+
 // The answer comes from the keyboard even when standard input holds a yes.
 TEST_F(Keyboard, AnswerIgnoresStandardInput) {
+  SKIP_FOR_WINDOWS_PROGRAMS(kNoConsoleWithoutTerminalInput);
   TempDir dir;
   Invocation invocation = dump_over_an_old_text(dir);
   invocation.standard_input = "yyyy\n";
@@ -184,6 +209,7 @@ TEST_F(Keyboard, YesForAMissingDirectoryThenCannotOpen) {
 // The text arrives on standard input while the answer comes from the
 // keyboard: the text begins with the opposite answer.
 TEST_F(PixpackKeyboard, TextOnStandardInputAnswerAtTheTerminal) {
+  SKIP_FOR_WINDOWS_PROGRAMS(kNoConsoleWithoutTerminalInput);
   for (const char key : {'y', 'n'}) {
     TempDir dir;
     write_file(dir.path("pxp.icn"), "old");
@@ -194,7 +220,7 @@ TEST_F(PixpackKeyboard, TextOnStandardInputAnswerAtTheTerminal) {
         run_at_terminal(invocation, {std::string(1, key)});
     expect_run(outcome.run, "", question("Icon file", "pxp.icn") + key, 0);
     EXPECT_EQ(key == 'y' ? face_icon() : "old", read_file(dir.path("pxp.icn")));
-    EXPECT_TRUE(same_terminal_settings(outcome.before, outcome.after));
+    EXPECT_TRUE(terminal_restored(outcome));
   }
 }
 
@@ -227,11 +253,17 @@ void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class SignalTest : public AtATerminal<testing::TestWithParam<SignalCase>> {};
 
+// STATUS_CONTROL_C_EXIT, with which Ctrl-C ends a Windows program, as wine
+// passes it on: its low byte.
+constexpr int kControlCExitUnderWine = 0xC000013A & 0xFF;
+
 // A signal at the question ends the tool with the terminal as it was and
 // nothing replaced, for both tools: by that same signal, so that a shell sees
-// an interrupted command (and a loop over files stops at Ctrl-C).
+// an interrupted command (and a loop over files stops at Ctrl-C). On Windows
+// Ctrl-C is the one such key, and ends the tool with STATUS_CONTROL_C_EXIT.
 TEST_P(SignalTest, RestoresTheTerminalAndReplacesNothing) {
   const SignalCase& c = GetParam();
+  if (c.signal != SIGINT) SKIP_FOR_WINDOWS_PROGRAMS("POSIX signals");
   if (c.signal == SIGRTMAX && tools_run_under_emulator())
     GTEST_SKIP() << "qemu-user keeps the last real-time signal for itself";
   for (const bool pack : {false, true}) {
@@ -244,13 +276,17 @@ TEST_P(SignalTest, RestoresTheTerminalAndReplacesNothing) {
                        {pack ? "face.txt" : "face.icn"});
     const TerminalRun outcome = run_at_terminal(invocation, {c.step});
     EXPECT_EQ(1, outcome.keys_sent);
-    EXPECT_EQ(c.signal, outcome.run.signal);
+    if (kToolsOnWindows) {
+      EXPECT_EQ(kControlCExitUnderWine, outcome.run.exit_status);
+    } else {
+      EXPECT_EQ(c.signal, outcome.run.signal);
+    }
     EXPECT_EQ(question(pack ? "Icon file" : "Output file",
                        pack ? "face.icn" : "face.txt"),
               outcome.run.standard_error);
     EXPECT_EQ(pack ? "old" : kOldText,
               read_file(dir.path(pack ? "face.icn" : "face.txt")));
-    EXPECT_TRUE(same_terminal_settings(outcome.before, outcome.after));
+    EXPECT_TRUE(terminal_restored(outcome));
   }
 }
 
@@ -289,6 +325,7 @@ class JobTest : public AtATerminal<testing::TestWithParam<JobCase>> {};
 // the background it waits to be brought to the foreground before it asks,
 // and kill %1 ends it wherever it waits.
 TEST_P(JobTest, ChangesTheTerminalOnlyInTheForeground) {
+  SKIP_FOR_WINDOWS_PROGRAMS("job control");
   const JobCase& c = GetParam();
   TempDir dir;
   Invocation invocation = dump_over_an_old_text(dir);

@@ -19,6 +19,16 @@ namespace {
 
 constexpr char kQuestionEnd[] = "Overwrite? (y/else)";
 
+// Wine gives a Windows program a console on the terminal only when its
+// standard input is that terminal; with standard input redirected the
+// program has no keyboard there. So the Windows programs get the terminal
+// as standard input unless a test gives them one of its own.
+#ifdef TOOLS_ON_WINDOWS
+constexpr bool kTerminalAsStandardInput = true;
+#else
+constexpr bool kTerminalAsStandardInput = false;
+#endif
+
 size_t count_questions(const std::string& text) {
   size_t count = 0;
   for (size_t at = text.find(kQuestionEnd); at != std::string::npos;
@@ -90,7 +100,15 @@ TerminalRun run_at_terminal(const Invocation& invocation,
   if (pipe2(error_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "set-up: pipe";
   int master = -1;
   const pid_t child = fork_at_new_terminal(&master, &outcome.before);
-  if (child == 0) start_program(invocation, input, output, error_pipe[1]);
+  if (child == 0) {
+    Invocation at_terminal = invocation;
+    if (kTerminalAsStandardInput && invocation.standard_input.empty() &&
+        invocation.standard_input_path.empty() &&
+        invocation.standard_input_fd < 0) {
+      at_terminal.standard_input_fd = 0;  // the terminal, since login_tty()
+    }
+    start_program(at_terminal, input, output, error_pipe[1]);
+  }
   close(input);
   close(error_pipe[1]);
 

@@ -49,7 +49,9 @@ struct TerminalStep {
 };
 
 // Runs the program with a pseudo-terminal as its controlling terminal while
-// its standard streams stay redirected as in run_program(). Each time the
+// its standard streams stay redirected as in run_program() (the Windows
+// programs, whose keyboard wine takes from standard input, get the terminal
+// as standard input unless the invocation names one). Each time the
 // program asks a question and has put the terminal into raw mode, the next
 // step is taken.
 TerminalRun run_at_terminal(const Invocation& invocation,
