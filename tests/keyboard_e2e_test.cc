@@ -284,8 +284,9 @@ TEST_P(SignalTest, RestoresTheTerminalAndReplacesNothing) {
     EXPECT_EQ(question(pack ? "Icon file" : "Output file",
                        pack ? "face.icn" : "face.txt"),
               outcome.run.standard_error);
-    EXPECT_EQ(pack ? "old" : kOldText,
-              read_file(dir.path(pack ? "face.icn" : "face.txt")));
+    // Nothing replaced, and no temporary file left beside.
+    expect_directory(dir.root, {{"face.icn", pack ? "old" : face_icon()},
+                                {"face.txt", pack ? face_text() : kOldText}});
     EXPECT_TRUE(terminal_restored(outcome));
   }
 }
