@@ -13,6 +13,7 @@
 #include "tests/process.h"
 #include "tests/temp_dir.h"
 #include "tests/terminal_driver.h"
+#include "tests/visible.h"
 
 namespace {
 
@@ -125,6 +126,29 @@ TEST_F(Keyboard, EscapeSequenceLeavesNothingBehind) {
              0);
   EXPECT_EQ(kOldText, read_file(dir.path("a.txt")));
   EXPECT_EQ(face_text(), read_file(dir.path("b.txt")));
+}
+
+// At a user's screen, where standard error is the terminal itself, each
+// question shows on a line of its own with its key after it, and each takes
+// its own key. Compared by what the user sees: wine's console redraws
+// through escape sequences of its own.
+TEST_F(Keyboard, QuestionsOnTheScreen) {
+  TempDir dir;
+  for (const char* name : {"a", "b"}) {
+    write_file(dir.path(std::string(name) + ".icn"), face_icon());
+    write_file(dir.path(std::string(name) + ".txt"), kOldText);
+  }
+  Invocation invocation =
+      invocation_for(PIXDUMP_PROGRAM, dir.root, {"a.icn", "b.icn"});
+  const TerminalRun outcome =
+      run_at_terminal(invocation, {"y", "n"}, ErrorTo::kTerminal);
+  expect_run(outcome.run, "", "", 0);
+  EXPECT_EQ(screen_text(question("Output file", "a.txt") + "y" +
+                        question("Output file", "b.txt") + "n"),
+            screen_text(outcome.screen))
+      << visible(outcome.screen);
+  EXPECT_EQ(face_text(), read_file(dir.path("a.txt")));
+  EXPECT_EQ(kOldText, read_file(dir.path("b.txt")));
 }
 
 // A signal the tool was started with ignored, as nohup leaves SIGHUP and a

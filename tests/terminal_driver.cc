@@ -45,15 +45,17 @@ bool in_raw_mode(int master) {
 
 }  // namespace
 
-bool gather(int error_pipe, int master, int wait_ms, std::string* error) {
+bool gather(int error_pipe, int master, int wait_ms, std::string* error,
+            std::string* screen) {
   struct pollfd fds[2] = {{error_pipe, POLLIN, 0}, {master, POLLIN, 0}};
   if (poll(fds, 2, wait_ms) <= 0) return true;
   char chunk[4096];
   if (fds[1].revents & POLLIN) {
-    // What the terminal shows (the echoed key) is not looked at: it is read
-    // only so that the terminal never fills and blocks the program.
+    // Read so that the terminal never fills and blocks the program; kept
+    // for a caller that looks at what the screen shows.
     const ssize_t drained = read(master, chunk, sizeof chunk);
-    (void)drained;
+    if (screen != nullptr && drained > 0)
+      screen->append(chunk, size_t(drained));
   }
   if (fds[0].revents & (POLLIN | POLLHUP)) {
     const ssize_t got = read(error_pipe, chunk, sizeof chunk);
@@ -64,10 +66,14 @@ bool gather(int error_pipe, int master, int wait_ms, std::string* error) {
 }
 
 bool wait_for_question(int error_pipe, int master, size_t asked, long deadline,
-                       std::string* error, bool* open) {
+                       std::string* error, bool* open, std::string* screen) {
+  const auto questions = [&] {
+    return count_questions(*error) +
+           (screen != nullptr ? count_questions(*screen) : 0);
+  };
   while (*open && now_ms() < deadline &&
-         (count_questions(*error) < asked || !in_raw_mode(master))) {
-    *open = gather(error_pipe, master, 5, error);
+         (questions() < asked || !in_raw_mode(master))) {
+    *open = gather(error_pipe, master, 5, error, screen);
   }
   return *open && now_ms() < deadline;
 }
@@ -92,7 +98,8 @@ pid_t fork_at_new_terminal(int* master, struct termios* before) {
 }
 
 TerminalRun run_at_terminal(const Invocation& invocation,
-                            const std::vector<TerminalStep>& steps) {
+                            const std::vector<TerminalStep>& steps,
+                            ErrorTo error_to) {
   TerminalRun outcome;
   const int input = filled_pipe(invocation.standard_input);
   const int output = memfd_create("stdout", MFD_CLOEXEC);
@@ -107,6 +114,12 @@ TerminalRun run_at_terminal(const Invocation& invocation,
         invocation.standard_input_fd < 0) {
       at_terminal.standard_input_fd = 0;  // the terminal, since login_tty()
     }
+    if (error_to == ErrorTo::kTerminal) {
+      at_terminal.standard_error_fd = 2;  // the terminal, since login_tty()
+      // The pipe stays open in the program, so that its end still tells
+      // when the program is done.
+      fcntl(error_pipe[1], F_SETFD, 0);
+    }
     start_program(at_terminal, input, output, error_pipe[1]);
   }
   close(input);
@@ -117,7 +130,7 @@ TerminalRun run_at_terminal(const Invocation& invocation,
   bool open = true;
   for (const TerminalStep& step : steps) {
     if (!wait_for_question(error_pipe[0], master, size_t(outcome.keys_sent) + 1,
-                           deadline, &error, &open)) {
+                           deadline, &error, &open, &outcome.screen)) {
       break;
     }
     if (step.action) step.action();
@@ -129,7 +142,7 @@ TerminalRun run_at_terminal(const Invocation& invocation,
     ++outcome.keys_sent;
   }
   while (open && now_ms() < deadline) {
-    open = gather(error_pipe[0], master, 50, &error);
+    open = gather(error_pipe[0], master, 50, &error, &outcome.screen);
   }
   wait_for(child, deadline, &outcome.run);
   tcgetattr(master, &outcome.after);
