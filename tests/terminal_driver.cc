@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 
@@ -41,6 +42,24 @@ size_t count_questions(const std::string& text) {
 bool in_raw_mode(int master) {
   struct termios now;
   return tcgetattr(master, &now) == 0 && (now.c_lflag & ICANON) == 0;
+}
+
+// True once the child has ended, which is left for wait_for() to reap.
+bool has_ended(pid_t child) {
+  siginfo_t info = {};
+  return waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == child;
+}
+
+// Whatever `fd` holds now, without waiting for more.
+void drain(int fd, std::string* bytes) {
+  struct pollfd ready = {fd, POLLIN, 0};
+  char chunk[4096];
+  ssize_t got = 1;
+  while (got > 0 && poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
+    got = read(fd, chunk, sizeof chunk);
+    if (got > 0) bytes->append(chunk, size_t(got));
+  }
 }
 
 }  // namespace
@@ -141,9 +160,14 @@ TerminalRun run_at_terminal(const Invocation& invocation,
     }
     ++outcome.keys_sent;
   }
-  while (open && now_ms() < deadline) {
+  // Once the program has ended, what it wrote is in the pipe: wine keeps a
+  // console process of its own, which holds the program's standard error,
+  // for a while after the program is gone.
+  while (open && now_ms() < deadline && !has_ended(child)) {
     open = gather(error_pipe[0], master, 50, &error, &outcome.screen);
   }
+  drain(error_pipe[0], &error);
+  drain(master, &outcome.screen);
   wait_for(child, deadline, &outcome.run);
   tcgetattr(master, &outcome.after);
   close(master);
