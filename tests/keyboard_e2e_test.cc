@@ -216,6 +216,22 @@ TEST_F(Keyboard, AnswerIgnoresStandardInput) {
   EXPECT_EQ(kOldText, read_file(dir.path("face.txt")));
 }
 
+// Standard output a pipe, as in a pipeline, leaves the answer to the
+// keyboard: the Windows programs' console is set up by what their standard
+// streams are.
+TEST_F(Keyboard, AnswerWithStandardOutputToAPipe) {
+  TempDir dir;
+  Invocation invocation = dump_over_an_old_text(dir);
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) FAIL() << "set-up: pipe";
+  invocation.standard_output_fd = pipe_ends[1];
+  const TerminalRun outcome = run_at_terminal(invocation, {"y"});
+  close(pipe_ends[1]);
+  close(pipe_ends[0]);
+  expect_run(outcome.run, "", question("Output file", "face.txt") + "y", 0);
+  EXPECT_EQ(face_text(), read_file(dir.path("face.txt")));
+}
+
 // A name in a missing directory counts as present; after a yes, opening it
 // fails and is reported.
 TEST_F(Keyboard, YesForAMissingDirectoryThenCannotOpen) {
