@@ -24,17 +24,11 @@ constexpr bool kToolsOnWindows = false;
 #endif
 
 // A case that the Windows programs under wine cannot meet: POSIX by nature
-// (job control, signals, the terminal's settings), or beyond what wine's
-// console does. Skipped in one form, so that a run's skips read as a list.
+// (job control, POSIX signals), or beyond what wine's console does. Skipped
+// in one form, so that a run's skips read as a list. (The terminal's
+// settings are checked there too: wine's console gives them back.)
 #define SKIP_FOR_WINDOWS_PROGRAMS(why) \
   if (kToolsOnWindows) GTEST_SKIP() << "not for the Windows programs: " << why
-
-// The terminal's settings are the tool's to restore on POSIX only: on
-// Windows the console that wine keeps on the terminal owns them.
-bool terminal_restored(const TerminalRun& outcome) {
-  return kToolsOnWindows ||
-         same_terminal_settings(outcome.before, outcome.after);
-}
 
 // Every test here runs at a pseudo-terminal. Where none can be had, as in
 // some build chroots, the tests are skipped rather than failed.
@@ -82,7 +76,7 @@ TEST_P(AnswerTest, ReplacesOnlyOnYes) {
              c.status);
   EXPECT_EQ(c.replaced ? face_text() : kOldText,
             read_file(dir.path("face.txt")));
-  EXPECT_TRUE(terminal_restored(outcome));
+  EXPECT_TRUE(same_terminal_settings(outcome.before, outcome.after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,7 +254,7 @@ TEST_F(PixpackKeyboard, TextOnStandardInputAnswerAtTheTerminal) {
         run_at_terminal(invocation, {std::string(1, key)});
     expect_run(outcome.run, "", question("Icon file", "pxp.icn") + key, 0);
     EXPECT_EQ(key == 'y' ? face_icon() : "old", read_file(dir.path("pxp.icn")));
-    EXPECT_TRUE(terminal_restored(outcome));
+    EXPECT_TRUE(same_terminal_settings(outcome.before, outcome.after));
   }
 }
 
@@ -327,7 +321,7 @@ TEST_P(SignalTest, RestoresTheTerminalAndReplacesNothing) {
     // Nothing replaced, and no temporary file left beside.
     expect_directory(dir.root, {{"face.icn", pack ? "old" : face_icon()},
                                 {"face.txt", pack ? face_text() : kOldText}});
-    EXPECT_TRUE(terminal_restored(outcome));
+    EXPECT_TRUE(same_terminal_settings(outcome.before, outcome.after));
   }
 }
 
