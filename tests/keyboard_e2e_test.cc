@@ -13,8 +13,22 @@
 #include "tests/process.h"
 #include "tests/temp_dir.h"
 #include "tests/terminal_driver.h"
+#include "tests/visible.h"
 
 namespace {
+
+#ifdef TOOLS_ON_WINDOWS
+constexpr bool kToolsOnWindows = true;
+#else
+constexpr bool kToolsOnWindows = false;
+#endif
+
+// A case that the Windows programs under wine cannot meet: POSIX by nature
+// (job control, POSIX signals), or beyond what wine's console does. Skipped
+// in one form, so that a run's skips read as a list. (The terminal's
+// settings are checked there too: wine's console gives them back.)
+#define SKIP_FOR_WINDOWS_PROGRAMS(why) \
+  if (kToolsOnWindows) GTEST_SKIP() << "not for the Windows programs: " << why
 
 // Every test here runs at a pseudo-terminal. Where none can be had, as in
 // some build chroots, the tests are skipped rather than failed.
@@ -108,10 +122,34 @@ TEST_F(Keyboard, EscapeSequenceLeavesNothingBehind) {
   EXPECT_EQ(face_text(), read_file(dir.path("b.txt")));
 }
 
+// At a user's screen, where standard error is the terminal itself, each
+// question shows on a line of its own with its key after it, and each takes
+// its own key. Compared by what the user sees: wine's console redraws
+// through escape sequences of its own.
+TEST_F(Keyboard, QuestionsOnTheScreen) {
+  TempDir dir;
+  for (const char* name : {"a", "b"}) {
+    write_file(dir.path(std::string(name) + ".icn"), face_icon());
+    write_file(dir.path(std::string(name) + ".txt"), kOldText);
+  }
+  Invocation invocation =
+      invocation_for(PIXDUMP_PROGRAM, dir.root, {"a.icn", "b.icn"});
+  const TerminalRun outcome =
+      run_at_terminal(invocation, {"y", "n"}, ErrorTo::kTerminal);
+  expect_run(outcome.run, "", "", 0);
+  EXPECT_EQ(screen_text(question("Output file", "a.txt") + "y" +
+                        question("Output file", "b.txt") + "n"),
+            screen_text(outcome.screen))
+      << visible(outcome.screen);
+  EXPECT_EQ(face_text(), read_file(dir.path("a.txt")));
+  EXPECT_EQ(kOldText, read_file(dir.path("b.txt")));
+}
+
 // A signal the tool was started with ignored, as nohup leaves SIGHUP and a
 // shell without job control leaves SIGINT for a command run with &, stays
 // ignored at the question.
 TEST_F(Keyboard, IgnoredSignalStaysIgnored) {
+  SKIP_FOR_WINDOWS_PROGRAMS("POSIX signals");
   for (const int signal_number : {SIGHUP, SIGINT}) {
     SCOPED_TRACE(strsignal(signal_number));
     TempDir dir;
@@ -157,14 +195,35 @@ TEST_F(Keyboard, NameChangedWhileTheQuestionWaitsIsNotWritten) {
   }
 }
 
+const char kNoConsoleWithoutTerminalInput[] =
+    "wine gives no console on the terminal to a program whose standard input "
+    "is redirected";
+
 // The answer comes from the keyboard even when standard input holds a yes.
 TEST_F(Keyboard, AnswerIgnoresStandardInput) {
+  SKIP_FOR_WINDOWS_PROGRAMS(kNoConsoleWithoutTerminalInput);
   TempDir dir;
   Invocation invocation = dump_over_an_old_text(dir);
   invocation.standard_input = "yyyy\n";
   const TerminalRun outcome = run_at_terminal(invocation, {"n"});
   expect_run(outcome.run, "", question("Output file", "face.txt") + "n", 0);
   EXPECT_EQ(kOldText, read_file(dir.path("face.txt")));
+}
+
+// Standard output a pipe, as in a pipeline, leaves the answer to the
+// keyboard: the Windows programs' console is set up by what their standard
+// streams are.
+TEST_F(Keyboard, AnswerWithStandardOutputToAPipe) {
+  TempDir dir;
+  Invocation invocation = dump_over_an_old_text(dir);
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) FAIL() << "set-up: pipe";
+  invocation.standard_output_fd = pipe_ends[1];
+  const TerminalRun outcome = run_at_terminal(invocation, {"y"});
+  close(pipe_ends[1]);
+  close(pipe_ends[0]);
+  expect_run(outcome.run, "", question("Output file", "face.txt") + "y", 0);
+  EXPECT_EQ(face_text(), read_file(dir.path("face.txt")));
 }
 
 // A name in a missing directory counts as present; after a yes, opening it
@@ -184,6 +243,7 @@ TEST_F(Keyboard, YesForAMissingDirectoryThenCannotOpen) {
 // The text arrives on standard input while the answer comes from the
 // keyboard: the text begins with the opposite answer.
 TEST_F(PixpackKeyboard, TextOnStandardInputAnswerAtTheTerminal) {
+  SKIP_FOR_WINDOWS_PROGRAMS(kNoConsoleWithoutTerminalInput);
   for (const char key : {'y', 'n'}) {
     TempDir dir;
     write_file(dir.path("pxp.icn"), "old");
@@ -227,11 +287,17 @@ void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class SignalTest : public AtATerminal<testing::TestWithParam<SignalCase>> {};
 
+// STATUS_CONTROL_C_EXIT, with which Ctrl-C ends a Windows program, as wine
+// passes it on: its low byte.
+constexpr int kControlCExitUnderWine = 0xC000013A & 0xFF;
+
 // A signal at the question ends the tool with the terminal as it was and
 // nothing replaced, for both tools: by that same signal, so that a shell sees
-// an interrupted command (and a loop over files stops at Ctrl-C).
+// an interrupted command (and a loop over files stops at Ctrl-C). On Windows
+// Ctrl-C is the one such key, and ends the tool with STATUS_CONTROL_C_EXIT.
 TEST_P(SignalTest, RestoresTheTerminalAndReplacesNothing) {
   const SignalCase& c = GetParam();
+  if (c.signal != SIGINT) SKIP_FOR_WINDOWS_PROGRAMS("POSIX signals");
   if (c.signal == SIGRTMAX && tools_run_under_emulator())
     GTEST_SKIP() << "qemu-user keeps the last real-time signal for itself";
   for (const bool pack : {false, true}) {
@@ -244,12 +310,17 @@ TEST_P(SignalTest, RestoresTheTerminalAndReplacesNothing) {
                        {pack ? "face.txt" : "face.icn"});
     const TerminalRun outcome = run_at_terminal(invocation, {c.step});
     EXPECT_EQ(1, outcome.keys_sent);
-    EXPECT_EQ(c.signal, outcome.run.signal);
+    if (kToolsOnWindows) {
+      EXPECT_EQ(kControlCExitUnderWine, outcome.run.exit_status);
+    } else {
+      EXPECT_EQ(c.signal, outcome.run.signal);
+    }
     EXPECT_EQ(question(pack ? "Icon file" : "Output file",
                        pack ? "face.icn" : "face.txt"),
               outcome.run.standard_error);
-    EXPECT_EQ(pack ? "old" : kOldText,
-              read_file(dir.path(pack ? "face.icn" : "face.txt")));
+    // Nothing replaced, and no temporary file left beside.
+    expect_directory(dir.root, {{"face.icn", pack ? "old" : face_icon()},
+                                {"face.txt", pack ? face_text() : kOldText}});
     EXPECT_TRUE(same_terminal_settings(outcome.before, outcome.after));
   }
 }
@@ -289,6 +360,7 @@ class JobTest : public AtATerminal<testing::TestWithParam<JobCase>> {};
 // the background it waits to be brought to the foreground before it asks,
 // and kill %1 ends it wherever it waits.
 TEST_P(JobTest, ChangesTheTerminalOnlyInTheForeground) {
+  SKIP_FOR_WINDOWS_PROGRAMS("job control");
   const JobCase& c = GetParam();
   TempDir dir;
   Invocation invocation = dump_over_an_old_text(dir);

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 
@@ -18,6 +19,16 @@
 namespace {
 
 constexpr char kQuestionEnd[] = "Overwrite? (y/else)";
+
+// Wine gives a Windows program a console on the terminal only when its
+// standard input is that terminal; with standard input redirected the
+// program has no keyboard there. So the Windows programs get the terminal
+// as standard input unless a test gives them one of its own.
+#ifdef TOOLS_ON_WINDOWS
+constexpr bool kTerminalAsStandardInput = true;
+#else
+constexpr bool kTerminalAsStandardInput = false;
+#endif
 
 size_t count_questions(const std::string& text) {
   size_t count = 0;
@@ -33,17 +44,37 @@ bool in_raw_mode(int master) {
   return tcgetattr(master, &now) == 0 && (now.c_lflag & ICANON) == 0;
 }
 
+// True once the child has ended, which is left for wait_for() to reap.
+bool has_ended(pid_t child) {
+  siginfo_t info = {};
+  return waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == child;
+}
+
+// Whatever `fd` holds now, without waiting for more.
+void drain(int fd, std::string* bytes) {
+  struct pollfd ready = {fd, POLLIN, 0};
+  char chunk[4096];
+  ssize_t got = 1;
+  while (got > 0 && poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
+    got = read(fd, chunk, sizeof chunk);
+    if (got > 0) bytes->append(chunk, size_t(got));
+  }
+}
+
 }  // namespace
 
-bool gather(int error_pipe, int master, int wait_ms, std::string* error) {
+bool gather(int error_pipe, int master, int wait_ms, std::string* error,
+            std::string* screen) {
   struct pollfd fds[2] = {{error_pipe, POLLIN, 0}, {master, POLLIN, 0}};
   if (poll(fds, 2, wait_ms) <= 0) return true;
   char chunk[4096];
   if (fds[1].revents & POLLIN) {
-    // What the terminal shows (the echoed key) is not looked at: it is read
-    // only so that the terminal never fills and blocks the program.
+    // Read so that the terminal never fills and blocks the program; kept
+    // for a caller that looks at what the screen shows.
     const ssize_t drained = read(master, chunk, sizeof chunk);
-    (void)drained;
+    if (screen != nullptr && drained > 0)
+      screen->append(chunk, size_t(drained));
   }
   if (fds[0].revents & (POLLIN | POLLHUP)) {
     const ssize_t got = read(error_pipe, chunk, sizeof chunk);
@@ -54,10 +85,14 @@ bool gather(int error_pipe, int master, int wait_ms, std::string* error) {
 }
 
 bool wait_for_question(int error_pipe, int master, size_t asked, long deadline,
-                       std::string* error, bool* open) {
+                       std::string* error, bool* open, std::string* screen) {
+  const auto questions = [&] {
+    return count_questions(*error) +
+           (screen != nullptr ? count_questions(*screen) : 0);
+  };
   while (*open && now_ms() < deadline &&
-         (count_questions(*error) < asked || !in_raw_mode(master))) {
-    *open = gather(error_pipe, master, 5, error);
+         (questions() < asked || !in_raw_mode(master))) {
+    *open = gather(error_pipe, master, 5, error, screen);
   }
   return *open && now_ms() < deadline;
 }
@@ -82,7 +117,8 @@ pid_t fork_at_new_terminal(int* master, struct termios* before) {
 }
 
 TerminalRun run_at_terminal(const Invocation& invocation,
-                            const std::vector<TerminalStep>& steps) {
+                            const std::vector<TerminalStep>& steps,
+                            ErrorTo error_to) {
   TerminalRun outcome;
   const int input = filled_pipe(invocation.standard_input);
   const int output = memfd_create("stdout", MFD_CLOEXEC);
@@ -90,7 +126,21 @@ TerminalRun run_at_terminal(const Invocation& invocation,
   if (pipe2(error_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "set-up: pipe";
   int master = -1;
   const pid_t child = fork_at_new_terminal(&master, &outcome.before);
-  if (child == 0) start_program(invocation, input, output, error_pipe[1]);
+  if (child == 0) {
+    Invocation at_terminal = invocation;
+    if (kTerminalAsStandardInput && invocation.standard_input.empty() &&
+        invocation.standard_input_path.empty() &&
+        invocation.standard_input_fd < 0) {
+      at_terminal.standard_input_fd = 0;  // the terminal, since login_tty()
+    }
+    if (error_to == ErrorTo::kTerminal) {
+      at_terminal.standard_error_fd = 2;  // the terminal, since login_tty()
+      // The pipe stays open in the program, so that its end still tells
+      // when the program is done.
+      fcntl(error_pipe[1], F_SETFD, 0);
+    }
+    start_program(at_terminal, input, output, error_pipe[1]);
+  }
   close(input);
   close(error_pipe[1]);
 
@@ -99,7 +149,7 @@ TerminalRun run_at_terminal(const Invocation& invocation,
   bool open = true;
   for (const TerminalStep& step : steps) {
     if (!wait_for_question(error_pipe[0], master, size_t(outcome.keys_sent) + 1,
-                           deadline, &error, &open)) {
+                           deadline, &error, &open, &outcome.screen)) {
       break;
     }
     if (step.action) step.action();
@@ -110,9 +160,14 @@ TerminalRun run_at_terminal(const Invocation& invocation,
     }
     ++outcome.keys_sent;
   }
-  while (open && now_ms() < deadline) {
-    open = gather(error_pipe[0], master, 50, &error);
+  // Once the program has ended, what it wrote is in the pipe: wine keeps a
+  // console process of its own, which holds the program's standard error,
+  // for a while after the program is gone.
+  while (open && now_ms() < deadline && !has_ended(child)) {
+    open = gather(error_pipe[0], master, 50, &error, &outcome.screen);
   }
+  drain(error_pipe[0], &error);
+  drain(master, &outcome.screen);
   wait_for(child, deadline, &outcome.run);
   tcgetattr(master, &outcome.after);
   close(master);

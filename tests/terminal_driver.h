@@ -19,7 +19,13 @@ struct TerminalRun {
   struct termios before;
   struct termios after;
   int keys_sent = 0;
+  // Everything the program sent to the terminal.
+  std::string screen;
 };
+
+// Where the program's standard error goes: a pipe that the test reads, or
+// the terminal itself, as at a user's screen.
+enum class ErrorTo { kPipe, kTerminal };
 
 // What is done at the terminal when the program waits at a question: keys
 // typed, a signal sent to the program, or something done beside it.
@@ -49,11 +55,15 @@ struct TerminalStep {
 };
 
 // Runs the program with a pseudo-terminal as its controlling terminal while
-// its standard streams stay redirected as in run_program(). Each time the
+// its standard streams stay redirected as in run_program() (the Windows
+// programs, whose keyboard wine takes from standard input, get the terminal
+// as standard input unless the invocation names one). Each time the
 // program asks a question and has put the terminal into raw mode, the next
-// step is taken.
+// step is taken. With ErrorTo::kTerminal standard error is the terminal, and
+// the questions are looked for on the screen.
 TerminalRun run_at_terminal(const Invocation& invocation,
-                            const std::vector<TerminalStep>& steps);
+                            const std::vector<TerminalStep>& steps,
+                            ErrorTo error_to = ErrorTo::kPipe);
 
 // Why no pseudo-terminal can be opened here (a build chroot without
 // /dev/pts, say); empty when one can.
@@ -65,14 +75,17 @@ bool same_terminal_settings(const struct termios& a, const struct termios& b);
 // The pieces of a run at a terminal that the job shell shares.
 
 // Reads whatever the program has written to standard error so far; false once
-// the pipe is at its end. Also drains the terminal, which nobody else reads.
-bool gather(int error_pipe, int master, int wait_ms, std::string* error);
+// the pipe is at its end. Also drains the terminal, which nobody else reads,
+// into `screen` when there is one.
+bool gather(int error_pipe, int master, int wait_ms, std::string* error,
+            std::string* screen = nullptr);
 
-// Gathers standard error until the program has asked its `asked`-th question
-// and put the terminal into raw mode. False when the program ended first or
-// the deadline passed.
+// Gathers standard error (and the screen, when there is one) until the
+// program has asked its `asked`-th question in either and put the terminal
+// into raw mode. False when the program ended first or the deadline passed.
 bool wait_for_question(int error_pipe, int master, size_t asked, long deadline,
-                       std::string* error, bool* open);
+                       std::string* error, bool* open,
+                       std::string* screen = nullptr);
 
 // Forks a child whose controlling terminal is a new pseudo-terminal, as
 // forkpty() does, but reads the terminal's settings into `before` while the
