@@ -23,36 +23,36 @@ namespace {
 // At most this many bytes go to one read or write, whose count is an int.
 constexpr size_t kMostBytesAtOnce = 1u << 30;
 
-// Ctrl-C and Ctrl-Break wait while a temporary file exists, so that it is
-// renamed or removed before the tool ends. The console runs its handlers on
-// a thread of their own: a lock keeps the handler and the end of the wait
-// from missing each other.
+// Ctrl-C and Ctrl-Break end the tool at once, with the status Windows' own
+// handler gives (STATUS_CONTROL_C_EXIT), so that a script sees an
+// interrupted command; the tool's own handler gives it under wine too, whose
+// default one exits with 0. While a temporary file exists they wait, so
+// that it is renamed or removed first; so does the closing of the console
+// window. The console runs its handlers on a thread of their own: a lock
+// keeps the handler and the end of the wait from missing each other.
 SRWLOCK hold_lock = SRWLOCK_INIT;
 bool holding = false;
 bool interrupted = false;
-DWORD interruption = 0;
 
 BOOL WINAPI on_interrupt(DWORD event) {
   AcquireSRWLockExclusive(&hold_lock);
   const bool held = holding;
-  if (held && !interrupted) {
-    interrupted = true;
-    interruption = event;
-  }
+  if (held) interrupted = true;
   ReleaseSRWLockExclusive(&hold_lock);
-  return held ? TRUE : FALSE;  // FALSE: the next handler, which ends the tool
+  if (held) {
+    Sleep(INFINITE);  // release_interruptions() ends the tool
+  }
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 void hold_interruptions() {
-  static const bool kInstalled = SetConsoleCtrlHandler(on_interrupt, TRUE);
-  (void)kInstalled;
   AcquireSRWLockExclusive(&hold_lock);
   holding = true;
   ReleaseSRWLockExclusive(&hold_lock);
 }
 
-// Ends the tool as the console's own handler would have, had an
-// interruption come while the temporary file existed.
+// Ends the tool, had an interruption come while the temporary file existed.
 void release_interruptions() {
   AcquireSRWLockExclusive(&hold_lock);
   holding = false;
@@ -250,8 +250,10 @@ ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
 }
 
 // The standard streams carry bytes as they are, CR LF made by the text
-// streams; a stream that is not open stays so, and its use fails.
+// streams; a stream that is not open stays so, and its use fails. Ctrl-C
+// is the tool's own from here on.
 void reserve_standard_streams() {
+  SetConsoleCtrlHandler(on_interrupt, TRUE);
   for (int fd = kStandardInput; fd <= kStandardError; ++fd) {
     _setmode(fd, _O_BINARY);
   }

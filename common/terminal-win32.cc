@@ -26,25 +26,14 @@ int console_key_code(const ConsoleKeyEvent& event) {
   return event.character < 0x80 ? event.character : 0;
 }
 
-namespace {
-
-// Ctrl-C and Ctrl-Break end the tool at once, before anything is replaced,
-// with the status Windows' own handler gives (STATUS_CONTROL_C_EXIT), so
-// that a script sees an interrupted command. The handler is the tool's own
-// because wine's default one exits with 0, as if all had gone well.
-BOOL WINAPI end_on_interrupt(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  ExitProcess(STATUS_CONTROL_C_EXIT);
-}
-
-}  // namespace
-
+// Ctrl-C and Ctrl-Break at the question end the tool at once, before
+// anything is replaced, by the handler that the file operations install at
+// start-up (reserve_standard_streams()).
 int read_key() {
   const HANDLE console = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      nullptr, OPEN_EXISTING, 0, nullptr);
   if (console == INVALID_HANDLE_VALUE) return kNoKeyboard;
-  SetConsoleCtrlHandler(end_on_interrupt, TRUE);
   DWORD mode;
   int key = kNoKeyboard;
   while (GetConsoleMode(console, &mode)) {
@@ -57,7 +46,6 @@ int read_key() {
                             pressed.uChar.UnicodeChar});
     if (key != kNotAKey) break;
   }
-  SetConsoleCtrlHandler(end_on_interrupt, FALSE);
   CloseHandle(console);
   return key == kNotAKey ? kNoKeyboard : key;
 }
