@@ -80,6 +80,32 @@ TEST(SameFile, EveryNameOfOneFileAndNoOther) {
                          identity_of(dir.root + "\\new")));
 }
 
+// Between the question and the write the name is looked at again: it must
+// show the same thing when nothing changed, and another file when one
+// took its place.
+TEST(SameTarget, WhatANameShowsTwice) {
+  TempDir dir;
+  write_file(dir.path("file"), "abc");
+  write_file(dir.path("other"), "xyz");
+  for (const std::string& name :
+       {dir.path("file"), dir.root, dir.path("new"), dir.path("nodir\\x.icn"),
+        std::string("NUL")}) {
+    EXPECT_TRUE(same_target(query_attributes(name.c_str(), true),
+                            query_attributes(name.c_str(), true)))
+        << name;
+  }
+  const FileAttributes before =
+      query_attributes(dir.path("file").c_str(), true);
+  ASSERT_TRUE(MoveFileExA(dir.path("other").c_str(), dir.path("file").c_str(),
+                          MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(
+      same_target(before, query_attributes(dir.path("file").c_str(), true)));
+  ASSERT_TRUE(DeleteFileA(dir.path("file").c_str()));
+  ASSERT_TRUE(CreateDirectoryA(dir.path("file").c_str(), nullptr));
+  EXPECT_FALSE(
+      same_target(before, query_attributes(dir.path("file").c_str(), true)));
+}
+
 TEST(DescribeOpenFile, AFileHasTheIdentityItsNameShowsAndItsLength) {
   TempDir dir;
   const std::string name = dir.path("face.icn");
