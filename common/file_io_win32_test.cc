@@ -1,6 +1,8 @@
 // file_io_win32_test.cc - replacing a file on Windows, against real files:
 // whole or not at all, never a file the user made read-only, and no
 // temporary file left beside it whatever the outcome.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <map>
@@ -115,6 +117,43 @@ TEST(ReplacingAFile, TheNullDeviceIsWritten) {
   EXPECT_EQ(ReplaceResult::kReplaced, replace("NUL", "new"));
   SetCurrentDirectoryA(before);
   EXPECT_EQ(Contents(), directory_contents(dir.root));
+}
+
+// The runtime's text mode would turn CR LF into LF and end a file at its
+// first Ctrl-Z: every byte must pass as it is, both ways.
+TEST(BinaryFiles, EveryByteGoesInAndComesOutAsItIs) {
+  TempDir dir;
+  const std::string name = dir.path("bytes");
+  const std::string bytes(
+      "a\r\nb\n\x1A"
+      "c\r\0\xFF",
+      10);
+  EXPECT_EQ(ReplaceResult::kReplaced, replace(name, bytes));
+  EXPECT_EQ(bytes, read_file(name));
+  const int fd = open_for_reading(name.c_str());
+  ASSERT_GE(fd, 0);
+  char got[32];
+  EXPECT_EQ(long(bytes.size()), read_up_to(fd, got, sizeof got));
+  EXPECT_EQ(bytes, std::string(got, bytes.size()));
+  close_file(fd);
+
+  reserve_standard_streams();
+  for (const int fd_number : {kStandardInput, kStandardOutput, kStandardError})
+    EXPECT_EQ(_O_BINARY, _setmode(fd_number, _O_BINARY)) << fd_number;
+}
+
+// The console alone is a terminal: the runtime's isatty() says yes to NUL.
+TEST(IsTerminal, NeitherTheNullDeviceNorAPipeNorAFile) {
+  TempDir dir;
+  write_file(dir.path("file"), "");
+  int ends[2];
+  ASSERT_EQ(0, _pipe(ends, 256, _O_BINARY));
+  for (const int fd : {open_for_reading("NUL"), ends[0], ends[1],
+                       open_for_reading(dir.path("file").c_str())}) {
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(is_terminal(fd)) << "descriptor " << fd;
+    close_file(fd);
+  }
 }
 
 }  // namespace
