@@ -1,7 +1,6 @@
 // file_attributes_posix_test.cc - what names lead to through symbolic and
 // hard links, which the tests make with POSIX calls.
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,11 +22,9 @@ TEST(FileIsPresent, ADanglingLinkIsPresent) {
 // One look tells which file a name leads to, so that a tool can tell its
 // input from its output and see a name changed behind its back.
 TEST(QueryAttributes, IdentitiesThroughLinksAndChangedNames) {
-  char pattern[] = "/tmp/pixtools-attributes-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(pattern));
-  const std::string dir = pattern;
-  const std::string file = dir + "/file", hard = dir + "/hard",
-                    soft = dir + "/soft", other = dir + "/other";
+  TempDir dir;
+  const std::string file = dir.path("file"), hard = dir.path("hard"),
+                    soft = dir.path("soft"), other = dir.path("other");
   close(open(file.c_str(), O_WRONLY | O_CREAT, 0644));
   close(open(other.c_str(), O_WRONLY | O_CREAT, 0644));
   ASSERT_EQ(0, link(file.c_str(), hard.c_str()));
@@ -48,24 +45,20 @@ TEST(QueryAttributes, IdentitiesThroughLinksAndChangedNames) {
   close(fd);
   EXPECT_FALSE(same_file(of_file.file_identity,
                          query_attributes(other.c_str(), true).file_identity));
-  EXPECT_FALSE(
-      same_file(query_attributes((dir + "/new").c_str(), true).file_identity,
-                query_attributes((dir + "/new2").c_str(), true).file_identity));
+  EXPECT_FALSE(same_file(
+      query_attributes(dir.path("new").c_str(), true).file_identity,
+      query_attributes(dir.path("new2").c_str(), true).file_identity));
 
   // The same name seen twice: unchanged, then swapped for a link.
   EXPECT_TRUE(same_target(of_file, query_attributes(file.c_str(), true)));
-  EXPECT_TRUE(same_target(query_attributes((dir + "/new").c_str(), true),
-                          query_attributes((dir + "/new").c_str(), true)));
+  EXPECT_TRUE(same_target(query_attributes(dir.path("new").c_str(), true),
+                          query_attributes(dir.path("new").c_str(), true)));
   ASSERT_EQ(0, unlink(file.c_str()));
   ASSERT_EQ(0, symlink("other", file.c_str()));
   EXPECT_FALSE(same_target(of_file, query_attributes(file.c_str(), true)));
   ASSERT_EQ(0, unlink(soft.c_str()));
   ASSERT_EQ(0, symlink("other", soft.c_str()));
   EXPECT_FALSE(same_target(of_link, query_attributes(soft.c_str(), true)));
-
-  for (const std::string& name : {file, hard, soft, other})
-    unlink(name.c_str());
-  rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(ReplacingAFile, WhatCannotBeOpenedStaysAsItWas) {
   EXPECT_EQ(Contents({{"sub/", ""}}), directory_contents(dir.root));
 }
 
-// A rename would part the names of a file of two hard links: it is written
+// A rename would separate the names of a file of two hard links: it is written
 // in place, and both names show the new content, whole.
 TEST(ReplacingAFile, AFileOfTwoLinksIsWrittenInPlace) {
   TempDir dir;
