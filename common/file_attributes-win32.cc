@@ -55,6 +55,9 @@ FileAttributes query_attributes(const char* name, bool test_existence) {
   DWORD type = FILE_TYPE_UNKNOWN;
   if (!look_at(name, false, &information, &type)) return attributes;
   if (type != FILE_TYPE_DISK) {  // a device: CON, NUL, a printer
+    // No file can take a device's name: it leads to the same device each
+    // time, an identity of volume and index 0, which no file has.
+    attributes.name_identity = {true, 0, 0, 0};
     attributes.kind = FileKind::kOther;
     return attributes;
   }

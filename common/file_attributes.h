@@ -56,7 +56,9 @@ struct OpenFile {
   long length;  // of a regular file; -1 for anything else
 };
 
-OpenFile describe_open_file(int fd);
+// "struct": windows.h declares a function OpenFile, which a file that
+// includes it first would otherwise find here.
+struct OpenFile describe_open_file(int fd);
 
 // True when both identities are known and name one file.
 bool same_file(const FileIdentity& a, const FileIdentity& b);

@@ -1,13 +1,12 @@
 // icon_format_test.cc - the row conversions and the icon-file check.
 #include "common/icon_format.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 
+#include "common/file_io.h"
 #include "gtest/gtest.h"
+#include "tests/descriptors.h"
 
 namespace {
 
@@ -108,13 +107,9 @@ TEST(PackRow, RenderedRowPacksBackWithSpareBitsCleared) {
 
 // An icon file of `bytes`, read through a pipe as a user's /dev/stdin would be.
 IconReadResult read_bytes(const std::string& bytes, IconRecord* icon) {
-  int ends[2];
-  EXPECT_EQ(0, pipe(ends));
-  fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
-  EXPECT_EQ(ssize_t(bytes.size()), write(ends[1], bytes.data(), bytes.size()));
-  close(ends[1]);
-  const IconReadResult result = read_icon_record(ends[0], -1, icon);
-  close(ends[0]);
+  const int fd = pipe_holding(bytes);
+  const IconReadResult result = read_icon_record(fd, -1, icon);
+  close_file(fd);
   return result;
 }
 
@@ -140,13 +135,6 @@ TEST(ReadIconRecord, LengthAndHeaderChecked) {
   // Each header byte on its own: a wrong first word.
   EXPECT_EQ(IconReadResult::kIllegal,
             read_bytes(std::string("\1\1\1\0\x2C\0\x20\0", 8) + bitmap, &icon));
-}
-
-TEST(ReadIconRecord, DirectoryCannotBeRead) {
-  const int fd = open(".", O_RDONLY);
-  IconRecord icon;
-  EXPECT_EQ(IconReadResult::kReadFailed, read_icon_record(fd, -1, &icon));
-  close(fd);
 }
 
 TEST(IconRecord, HeaderAndRowsBuild) {

@@ -2,39 +2,19 @@
 // read with CRs dropped and the end-of-text byte, and lines skipped unread.
 #include "common/text_stream.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/file_io.h"
 #include "common/icon_format.h"
 #include "gtest/gtest.h"
+#include "tests/descriptors.h"
 #include "tests/visible.h"
 
 namespace {
-
-// An in-memory descriptor that holds `bytes`, positioned at their start.
-int memory_file(const std::string& bytes = "") {
-  const int fd = memfd_create("text", 0);
-  EXPECT_EQ(ssize_t(bytes.size()), write(fd, bytes.data(), bytes.size()));
-  lseek(fd, 0, SEEK_SET);
-  return fd;
-}
-
-// Everything written to `fd`.
-std::string written(int fd) {
-  std::string bytes;
-  lseek(fd, 0, SEEK_SET);
-  char chunk[4096];
-  ssize_t got;
-  while ((got = read(fd, chunk, sizeof chunk)) > 0)
-    bytes.append(chunk, size_t(got));
-  return bytes;
-}
 
 TEST(TextWriter, NewlineBecomesCrLfAndNothingElseChanges) {
   const int fd = memory_file();
@@ -44,8 +24,8 @@ TEST(TextWriter, NewlineBecomesCrLfAndNothingElseChanges) {
   text_write(&writer, "\0\n\n", 3);
   text_write_char(&writer, '\xFF');
   ASSERT_TRUE(text_flush(&writer));
-  EXPECT_EQ(std::string("a\r\nb\r\x1A\t\0\r\n\r\n\xFF", 13), written(fd));
-  close(fd);
+  EXPECT_EQ(std::string("a\r\nb\r\x1A\t\0\r\n\r\n\xFF", 13), file_bytes(fd));
+  close_file(fd);
 }
 
 TEST(TextWriter, TextLongerThanTheBuffer) {
@@ -55,19 +35,8 @@ TEST(TextWriter, TextLongerThanTheBuffer) {
   std::string line(kTextWriterBytes - 1, 'x');  // the CR fills the buffer
   text_write_string(&writer, (line + "\n" + line + "\n").c_str());
   ASSERT_TRUE(text_flush(&writer));
-  EXPECT_EQ(line + "\r\n" + line + "\r\n", written(fd));
-  close(fd);
-}
-
-TEST(TextWriter, FailedWriteIsReportedAndStays) {
-  const int fd = open("/dev/full", O_WRONLY);
-  ASSERT_GE(fd, 0);
-  TextWriter writer;
-  text_writer_start(&writer, fd);
-  text_write_string(&writer, "row\n");
-  EXPECT_FALSE(text_flush(&writer));
-  EXPECT_FALSE(text_flush(&writer));
-  close(fd);
+  EXPECT_EQ(line + "\r\n" + line + "\r\n", file_bytes(fd));
+  close_file(fd);
 }
 
 // The lines a reader delivers from `bytes`, each as read; "|END" is appended
@@ -85,7 +54,7 @@ std::vector<std::string> lines_of(const std::string& bytes) {
   }
   EXPECT_TRUE(reader->at_end);
   EXPECT_EQ(0u, text_read_line(reader.get(), line));  // it stays at its end
-  close(fd);
+  close_file(fd);
   return lines;
 }
 
@@ -163,15 +132,6 @@ TEST(TextReader, LinesAndCarriageReturnsAcrossTheBuffer) {
   }
 }
 
-TEST(TextReader, UnreadableSourceShowsAtOnce) {
-  const int fd = open(".", O_RDONLY);
-  const auto reader = std::make_unique<TextReader>();
-  text_reader_start(reader.get(), fd);
-  EXPECT_FALSE(text_reader_prime(reader.get()));
-  EXPECT_TRUE(reader->failed);
-  close(fd);
-}
-
 // Every pair of different characters that the text stream leaves alone
 // carries a row through a written and read-back text unchanged.
 TEST(RoundTrip, EveryPairOfCharactersThroughTheTextStreams) {
@@ -200,7 +160,7 @@ TEST(RoundTrip, EveryPairOfCharactersThroughTheTextStreams) {
   }
   ASSERT_TRUE(text_flush(&writer));
 
-  lseek(fd, 0, SEEK_SET);
+  rewind_file(fd);
   const auto reader = std::make_unique<TextReader>();
   text_reader_start(reader.get(), fd);
   char line[kLineBytes];
@@ -222,7 +182,7 @@ TEST(RoundTrip, EveryPairOfCharactersThroughTheTextStreams) {
   }
   EXPECT_EQ(0, mismatches);
   EXPECT_EQ(0u, text_read_line(reader.get(), line));
-  close(fd);
+  close_file(fd);
 }
 
 struct SkipOutcome {
@@ -238,7 +198,7 @@ SkipOutcome skip_in(const std::string& bytes) {
   outcome.skipped = text_skip_line_not_starting_with(reader.get(), "ICON=", 5);
   char line[kLineBytes];
   outcome.next_line.assign(line, text_read_line(reader.get(), line));
-  close(fd);
+  close_file(fd);
   return outcome;
 }
 

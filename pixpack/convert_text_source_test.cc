@@ -2,13 +2,12 @@
 // the search for the next picture.
 #include "pixpack/convert_text_source.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 
+#include "common/file_io.h"
 #include "gtest/gtest.h"
+#include "tests/descriptors.h"
 
 namespace {
 
@@ -54,13 +53,10 @@ TEST(DeriveIconName, CutAtWhiteSpaceOrTheFileNamesFirstDot) {
 // A text source held in memory, with its reader.
 struct MemorySource {
   explicit MemorySource(const std::string& text)
-      : fd(memfd_create("text", 0)), reader(std::make_unique<TextReader>()) {
-    if (write(fd, text.data(), text.size()) != ssize_t(text.size()))
-      ADD_FAILURE() << "set-up: cannot write the text";
-    lseek(fd, 0, SEEK_SET);
+      : fd(memory_file(text)), reader(std::make_unique<TextReader>()) {
     text_reader_start(reader.get(), fd);
   }
-  ~MemorySource() { close(fd); }
+  ~MemorySource() { close_file(fd); }
   MemorySource(const MemorySource&) = delete;
   MemorySource& operator=(const MemorySource&) = delete;
 

@@ -1,4 +1,4 @@
-// temp_dir.cc - temporary directories and file helpers for the tests.
+// temp_dir-posix.cc - temporary directories and file helpers for the tests.
 #include "tests/temp_dir.h"
 
 #include <dirent.h>
