@@ -150,9 +150,10 @@ int create_temporary(const char* path, char (&temporary)[kTemporaryNameBytes]) {
 // Puts the temporary file in the place of `path`. A file that is replaced
 // keeps its attributes, its creation time and its security settings, as
 // ReplaceFile gives them over to the new content. With `only_if_absent`,
-// a file that took the name meanwhile is kept.
+// a file that took the name meanwhile is kept. `keep_temporary` is set
+// when the temporary file holds the only copy left of the content.
 ReplaceResult rename_into_place(const char* temporary, const char* path,
-                                bool only_if_absent) {
+                                bool only_if_absent, bool* keep_temporary) {
   if (only_if_absent) {
     if (MoveFileExA(temporary, path, MOVEFILE_WRITE_THROUGH)) {
       return ReplaceResult::kReplaced;
@@ -166,15 +167,21 @@ ReplaceResult rename_into_place(const char* temporary, const char* path,
                    nullptr, nullptr)) {
     return ReplaceResult::kReplaced;
   }
+  const DWORD error = GetLastError();
   // A read-only file is not replaced: it cannot be opened for writing
   // either, and the user has said that it must not change.
-  if (GetLastError() == ERROR_ACCESS_DENIED) return ReplaceResult::kCannotOpen;
+  if (error == ERROR_ACCESS_DENIED) return ReplaceResult::kCannotOpen;
   // Where ReplaceFile is not to be had (some network shares), a plain
-  // rename over the file.
-  return MoveFileExA(temporary, path,
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-             ? ReplaceResult::kReplaced
-             : ReplaceResult::kCannotWrite;
+  // rename over the file. ReplaceFile may also have removed the old file
+  // and failed to rename the new one into its place: then the rename is
+  // all that is left to do, and should it fail too, the temporary file is
+  // kept, as it holds the only copy.
+  if (MoveFileExA(temporary, path,
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return ReplaceResult::kReplaced;
+  }
+  *keep_temporary = error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+  return ReplaceResult::kCannotWrite;
 }
 
 }  // namespace
@@ -241,10 +248,14 @@ ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
   }
   bool written = write_all(fd, data, size);
   written = close_file(fd) && written;
+  bool keep_temporary = false;
   const ReplaceResult result =
-      written ? rename_into_place(temporary, name, only_if_absent)
-              : ReplaceResult::kCannotWrite;
-  if (result != ReplaceResult::kReplaced) DeleteFileA(temporary);
+      written
+          ? rename_into_place(temporary, name, only_if_absent, &keep_temporary)
+          : ReplaceResult::kCannotWrite;
+  if (result != ReplaceResult::kReplaced && !keep_temporary) {
+    DeleteFileA(temporary);
+  }
   release_interruptions();
   return result;
 }

@@ -26,6 +26,31 @@ int console_key_code(const ConsoleKeyEvent& event) {
   return event.character < 0x80 ? event.character : 0;
 }
 
+namespace {
+
+bool is_high_surrogate(unsigned short character) {
+  return character >= 0xD800 && character <= 0xDBFF;
+}
+
+// A character outside the Basic Multilingual Plane comes as two events, its
+// high and its low surrogate: the low one, already waiting, is taken with
+// the high one, so that it cannot answer the next question.
+void take_low_surrogate(HANDLE console) {
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD got = 0;
+    if (!PeekConsoleInputW(console, &record, 1, &got) || got == 0) return;
+    const bool key_down =
+        record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown;
+    const unsigned short character = record.Event.KeyEvent.uChar.UnicodeChar;
+    if (key_down && (character < 0xDC00 || character > 0xDFFF)) return;
+    ReadConsoleInputW(console, &record, 1, &got);  // a release, or the low one
+    if (key_down) return;
+  }
+}
+
+}  // namespace
+
 // Ctrl-C and Ctrl-Break at the question end the tool at once, before
 // anything is replaced, by the handler that the file operations install at
 // start-up (reserve_standard_streams()).
@@ -44,7 +69,10 @@ int read_key() {
     const KEY_EVENT_RECORD& pressed = record.Event.KeyEvent;
     key = console_key_code({pressed.bKeyDown != 0, pressed.wVirtualKeyCode,
                             pressed.uChar.UnicodeChar});
-    if (key != kNotAKey) break;
+    if (key == kNotAKey) continue;
+    if (is_high_surrogate(pressed.uChar.UnicodeChar))
+      take_low_surrogate(console);
+    break;
   }
   CloseHandle(console);
   return key == kNotAKey ? kNoKeyboard : key;
