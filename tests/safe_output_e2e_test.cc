@@ -122,7 +122,7 @@ std::vector<ToolCase> replacement_cases() {
                .before = {{"face.icn", face}, {"sub/", ""}, {"sub/real.txt", "old"},
                           {"face.txt -> sub/real.txt", ""}},
                .changed = {{"sub/real.txt", text}},
-       .linux_only = "symbolic links"}},
+       .linux_only = "wine shows a symbolic link as the file it leads to"}},
       // A file of two names is written in place: both show the new content.
       {true, {.name = "HardLinkedFileReplacedInPlace", .args = {"-w", "face.txt"},
               .before = {{"face.txt", text}, {"face.icn", "old"}, {"other.icn => face.icn", ""}},
