@@ -159,6 +159,7 @@ Files directory_after(const Files& before, const Files& changed,
 }  // namespace
 
 void check_case(const std::string& program, const ProgramCase& c) {
+  if (!c.linux_only.empty()) SKIP_ON_WINDOWS(c.linux_only);
   TempDir dir;
   const std::vector<int> feeders = make_files(dir.root, c.before);
   Invocation invocation;

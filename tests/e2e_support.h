@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gtest/gtest.h"
 #include "tests/process.h"
 #include "tests/visible.h"
 
@@ -53,7 +54,21 @@ struct ProgramCase {
   Files changed;  // the files the run creates or changes, as they end up
   std::vector<std::string> removed;  // the files of `before` the run removes
   int status = 0;
+  // Why the case cannot apply to the Windows programs, which then skip it.
+  std::string linux_only;
 };
+
+// Skips the rest of a test when the tools under test are Windows programs
+// (run under wine) and `reason` says why it is Linux's alone.
+#ifdef TOOLS_ON_WINDOWS
+#define SKIP_ON_WINDOWS(reason) GTEST_SKIP() << "Linux only: " << (reason)
+#else
+#define SKIP_ON_WINDOWS(reason) static_cast<void>(reason)
+#endif
+
+// A Windows program's arguments are Unicode, here UTF-8: no byte above 0x7F
+// reaches it alone, as it can on Linux.
+inline const char kBytesAsArguments[] = "a lone byte above 0x7F as an argument";
 
 // Names a failing case by its name rather than by its bytes.
 void PrintTo(const ProgramCase& c, std::ostream* os);

@@ -175,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 // pixdump -s *.icn | head -c 1: once the reader has gone, the run ends
 // quietly, the way a closed pipe ends any Unix filter.
 TEST(Faults, ClosedPipeEndsTheRunQuietly) {
+  SKIP_ON_WINDOWS("SIGPIPE");
   TempDir dir;
   std::vector<std::string> args = {"-s"};
   for (int i = 0; i < 100; ++i) {

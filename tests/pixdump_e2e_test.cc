@@ -51,7 +51,8 @@ std::vector<ProgramCase> dump_cases() {
       {.name = "OnlyFirstCharacterOfValueCounts", .args = {"-n#x", "-f.y", "-s", "face.icn"},
        .before = {{"face.icn", face}}, .out = replace_chars(text, '#', '.')},
       {.name = "HighBitCharacters", .args = {"-n\xE9", "-f\xFF", "-s", "face.icn"},
-       .before = {{"face.icn", face}}, .out = replace_chars(text, '\xE9', '\xFF')},
+       .before = {{"face.icn", face}}, .out = replace_chars(text, '\xE9', '\xFF'),
+       .linux_only = kBytesAsArguments},
       {.name = "SpareBitsIgnored", .args = {"-s", "ones.icn", "spare.icn"},
        .before = {{"ones.icn", ones}, {"spare.icn", spare}}, .out = ones_text + zeros_text},
       {.name = "OneOutputForTwoIconsWithOverwrite", .args = {"-w", "-oall.txt", "a.icn", "b.icn"},
@@ -122,7 +123,8 @@ std::vector<ProgramCase> dump_cases() {
        .err = error_line("cannot open icn-file:", too_long_stem + ".icn"), .status = 1},
       // Write failures are detected and counted.
       {.name = "FullDiskForTextFile", .args = {"-w", "-o/dev/full", "face.icn"},
-       .before = {{"face.icn", face}}, .err = error_line("cannot write text file:", "/dev/full"), .status = 1},
+       .before = {{"face.icn", face}}, .err = error_line("cannot write text file:", "/dev/full"), .status = 1,
+       .linux_only = "/dev/full"},
       {.name = "FullDiskForStandardOutput", .args = {"-s", "face.icn", "face.icn"},
        .before = {{"face.icn", face}}, .standard_output_path = "/dev/full",
        .err = error_line("cannot write text file:", "standard output") +
@@ -150,7 +152,8 @@ std::vector<ProgramCase> dump_cases() {
        }())},
       // The length is found by reading, so a pipe holding an icon converts.
       {.name = "IconFromPipe", .args = {"-s", "/dev/stdin"}, .standard_input = face,
-       .out = text},
+       .out = text,
+       .linux_only = "/dev/stdin"},
   };
   // clang-format on
 }
@@ -187,7 +190,8 @@ TEST(PixdumpOpenFiles, ManyIllegalIconsUnderALowLimit) {
   Invocation invocation;
   invocation.program = PIXDUMP_PROGRAM;
   invocation.dir = dir.root;
-  invocation.max_open_files = 12;
+  // wine takes descriptors of its own beside the program's.
+  invocation.max_open_files = tools_run_under_emulator() ? 32 : 12;
   std::string expected_error;
   for (int i = 0; i < 40; ++i) {
     const std::string name = "bad" + std::to_string(i) + ".icn";

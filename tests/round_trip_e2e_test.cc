@@ -15,7 +15,11 @@ namespace {
 
 // Bytes the text stream itself gives a meaning to cannot stand for a pixel:
 // NUL ends a row, CR is dropped, LF ends a line and 0x1A ends the text.
+// A Windows program takes no byte above 0x7F alone as an argument.
 bool can_stand_for_a_pixel(int c) {
+#ifdef TOOLS_ON_WINDOWS
+  if (c > 0x7F) return false;
+#endif
   return c != 0x00 && c != '\r' && c != '\n' && c != 0x1A;
 }
 
@@ -31,10 +35,15 @@ std::string with_spare_bits_cleared(std::string icon) {
 }
 
 std::vector<std::pair<char, char>> character_pairs(std::mt19937* random) {
-  std::vector<std::pair<char, char>> pairs = {
+  const std::pair<char, char> chosen[] = {
       {'1', '0'},       {'0', '1'},  {'#', '.'},       {' ', '#'},
       {'#', ' '},       {'\t', ' '}, {'\xFF', '\xE9'}, {'\xE9', '\xFF'},
       {'\x7F', '\x01'}, {'I', 'C'},  {'=', 'O'}};
+  std::vector<std::pair<char, char>> pairs;
+  for (const auto& [on, off] : chosen) {
+    if (can_stand_for_a_pixel(on & 0xFF) && can_stand_for_a_pixel(off & 0xFF))
+      pairs.emplace_back(on, off);
+  }
   while (pairs.size() < 24) {
     const int on = int((*random)() % 256), off = int((*random)() % 256);
     if (on != off && can_stand_for_a_pixel(on) && can_stand_for_a_pixel(off)) {

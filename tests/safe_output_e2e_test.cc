@@ -74,7 +74,8 @@ std::vector<ToolCase> same_file_cases() {
               .status = 1}},
       {true, {.name = "StandardInputOntoItself", .args = {"-w", "-s", "-oface.icn"},
               .before = {{"face.icn", text}}, .standard_input_path = "$DIR/face.icn",
-              .err = error_line("icn-file is the text-file:", "face.icn"), .status = 1}},
+              .err = error_line("icn-file is the text-file:", "face.icn"), .status = 1,
+       .linux_only = "a Linux descriptor as standard input has no Windows file identity under wine"}},
       {false, {.name = "DumpATextOntoItself", .args = {"face.txt"}, .before = {{"face.txt", face}},
                .err = error_line("text file is the icn-file:", "face.txt"), .status = 1}},
       {false, {.name = "DumpOntoTheIconWithOverwrite", .args = {"-w", "-oface.icn", "face.icn"},
@@ -85,6 +86,7 @@ std::vector<ToolCase> same_file_cases() {
 }
 
 std::vector<ToolCase> replacement_cases() {
+  const char* const kSizeLimit = "ulimit -f";
   const std::string face = face_icon();
   const std::string text = face_text();
   const std::string old_text(3000, 'o');
@@ -97,25 +99,30 @@ std::vector<ToolCase> replacement_cases() {
                .before = {{"face.icn", face}, {"old.txt", old_text}},
                .max_file_bytes = 1000,
                .err = error_line("cannot write text file:", "old.txt") +
-                      error_line("cannot write text file:", "old.txt"), .status = 2}},
+                      error_line("cannot write text file:", "old.txt"), .status = 2,
+       .linux_only = kSizeLimit}},
       {false, {.name = "SizeLimitLeavesNoNewText", .args = {"-h", "face.icn"},
                .before = {{"face.icn", face}}, .max_file_bytes = 1000,
-               .err = error_line("cannot write text file:", "face.txt"), .status = 1}},
+               .err = error_line("cannot write text file:", "face.txt"), .status = 1,
+       .linux_only = kSizeLimit}},
       {true, {.name = "SizeLimitKeepsTheOldIcon", .args = {"-w", "face.txt", "new.txt"},
               .before = {{"face.txt", text}, {"new.txt", text}, {"face.icn", "old"}},
               .max_file_bytes = 100,
               .err = error_line("cannot write icn-file:", "face.icn") +
                      error_line("cannot write icn-file:", "new.icn"),
-              .status = 2}},
+              .status = 2,
+       .linux_only = kSizeLimit}},
       {true, {.name = "SizeLimitInHeaderMode", .args = {"-w", "-h", "all.txt"},
               .before = {{"all.txt", all}, {"a.icn", "old"}}, .max_file_bytes = 100,
-              .err = error_line("cannot write icn-file:", "b.icn"), .status = 1}},
+              .err = error_line("cannot write icn-file:", "b.icn"), .status = 1,
+       .linux_only = kSizeLimit}},
       // A symbolic link stays a link, and the file it leads to is replaced
       // beside it, in its own directory.
       {false, {.name = "SymlinkStaysALink", .args = {"-w", "face.icn"},
                .before = {{"face.icn", face}, {"sub/", ""}, {"sub/real.txt", "old"},
                           {"face.txt -> sub/real.txt", ""}},
-               .changed = {{"sub/real.txt", text}}}},
+               .changed = {{"sub/real.txt", text}},
+       .linux_only = "wine shows a symbolic link as the file it leads to"}},
       // A file of two names is written in place: both show the new content.
       {true, {.name = "HardLinkedFileReplacedInPlace", .args = {"-w", "face.txt"},
               .before = {{"face.txt", text}, {"face.icn", "old"}, {"other.icn => face.icn", ""}},
@@ -127,7 +134,8 @@ std::vector<ToolCase> replacement_cases() {
                .before = {{"face.icn", face}, {"face.txt", "old"}, {"other.txt => face.txt", ""}},
                .max_file_bytes = 1000,
                .err = error_line("cannot write text file:", "face.txt"),
-               .status = 1}},
+               .status = 1,
+       .linux_only = kSizeLimit}},
   };
   // clang-format on
 }
@@ -156,6 +164,7 @@ mode_t mode_of(const std::string& path) {
 // A replaced file keeps its permission bits; a new one gets those of the
 // umask, as any new file does.
 TEST(SafeOutput, ReplacedFileKeepsItsMode) {
+  SKIP_ON_WINDOWS("permission bits");
   TempDir dir;
   write_file(dir.path("face.icn"), face_icon());
   write_file(dir.path("face.txt"), "old");
@@ -175,6 +184,7 @@ TEST(SafeOutput, ReplacedFileKeepsItsMode) {
 // writer has not finished) is an error, not the end of the text: the
 // picture being read is not written and nothing more is converted.
 TEST(SafeOutput, FailedReadInTheMiddleOfATextIsAnError) {
+  SKIP_ON_WINDOWS("a non-blocking pipe");
   const std::string text = face_text();
   struct ReadCase {
     std::vector<std::string> args;
@@ -211,6 +221,7 @@ TEST(SafeOutput, FailedReadInTheMiddleOfATextIsAnError) {
 // strace makes the tool's first look at the name find nothing, as if the
 // file had appeared just after it.
 TEST(SafeOutput, AFileThatAppearsAfterTheExistenceTestGetsTheQuestion) {
+  SKIP_ON_WINDOWS("strace fault injection");
   // strace may be missing, or not allowed to trace (as in some build
   // environments).
   if (system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
@@ -302,7 +313,14 @@ TEST(SafeOutput, ControlBytesOfNamesAtATerminal) {
   if (!pseudo_terminal_refusal().empty()) {
     GTEST_SKIP() << pseudo_terminal_refusal();
   }
-  for (const bool at_terminal : {true, false}) {
+#ifdef TOOLS_ON_WINDOWS
+  // wine makes a pseudo-terminal a console of its own, which the terminal
+  // tests drive; here only the run to a pipe applies.
+  const bool places[] = {false};
+#else
+  const bool places[] = {true, false};
+#endif
+  for (const bool at_terminal : places) {
     SCOPED_TRACE(at_terminal ? "at a terminal" : "to a pipe");
     TempDir dir;
     write_file(dir.path("asked.txt"), asked);
