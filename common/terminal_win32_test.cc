@@ -18,7 +18,7 @@ TEST(ConsoleKeys, EachEventGivesItsCode) {
       {{true, VK_RETURN, '\r'}, '\r'},
       {{true, VK_ESCAPE, 0x1B}, 0x1B},
       {{true, VK_ESCAPE, 0}, 0x1B},  // as wine's console delivers it
-      {{true, 'S', 0x13}, 0x13},  // Ctrl-S: a key, not flow control
+      {{true, 'S', 0x13}, 0x13},     // Ctrl-S: a key, not flow control
       // Function and cursor keys type no character.
       {{true, VK_F1, 0}, 0},
       {{true, VK_UP, 0}, 0},
