@@ -110,27 +110,57 @@ int open_binary(const char* name, int flags) {
   return _open(name, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
-// Writes the file where it stands: a device (CON, a printer), or a file
-// beside which no temporary file can be made.
+// Writes the content over what the open file `fd`, `old_length` bytes
+// long, holds. A full disk shows before a byte of the old content has
+// changed: the part past the old end is written first, and taken away
+// again when that fails.
+bool overwrite_open_file(int fd, long long old_length, const char* data,
+                         size_t size) {
+  const size_t kept =
+      static_cast<size_t>(std::min(old_length, static_cast<long long>(size)));
+  if (kept < size) {
+    if (_lseeki64(fd, static_cast<long long>(kept), SEEK_SET) < 0) return false;
+    if (!write_all(fd, data + kept, size - kept)) {
+      _chsize_s(fd, old_length);
+      return false;
+    }
+    if (_lseeki64(fd, 0, SEEK_SET) < 0) return false;
+  }
+  return write_all(fd, data, kept) &&
+         _chsize_s(fd, static_cast<long long>(size)) == 0;
+}
+
+// Writes the file where it stands: a device (CON, a printer), a file of
+// several links or a symbolic link, or a file beside which no temporary
+// file can be made.
 ReplaceResult write_in_place(const char* name, const FileAttributes& attributes,
                              bool only_if_absent, const void* data,
                              size_t size) {
+  // A name that is there but could not be looked at is no device to be
+  // truncated: it is not written.
+  if (attributes.exists && attributes.kind == FileKind::kNone) {
+    return ReplaceResult::kCannotOpen;
+  }
+  const bool existing_file = attributes.kind == FileKind::kRegular;
   int flags = _O_WRONLY;
   if (!attributes.exists) {
     flags |= _O_CREAT | _O_EXCL;  // a new file, or nothing
-  } else if (attributes.kind != FileKind::kRegular) {
+  } else if (!existing_file) {
     flags |= _O_TRUNC;  // a device, written as a stream
   }
   const int fd = open_binary(name, flags);
   if (fd < 0) {
-    return errno == EEXIST && only_if_absent ? ReplaceResult::kAppeared
-                                             : ReplaceResult::kCannotOpen;
+    // Only a name that was plainly absent can have been taken meanwhile;
+    // one that is there but could not be looked at is not asked about
+    // again and again.
+    return errno == EEXIST && only_if_absent && !attributes.present
+               ? ReplaceResult::kAppeared
+               : ReplaceResult::kCannotOpen;
   }
-  const bool existing_file = attributes.kind == FileKind::kRegular;
-  bool written = write_all(fd, data, size);
-  if (written && existing_file) {
-    written = _chsize_s(fd, static_cast<long long>(size)) == 0;
-  }
+  const char* bytes = static_cast<const char*>(data);
+  bool written = existing_file
+                     ? overwrite_open_file(fd, _filelengthi64(fd), bytes, size)
+                     : write_all(fd, bytes, size);
   written = close_file(fd) && written;
   if (!written && !attributes.exists) DeleteFileA(name);  // made here
   return written ? ReplaceResult::kReplaced : ReplaceResult::kCannotWrite;
@@ -151,9 +181,12 @@ int create_temporary(const char* path, char (&temporary)[kTemporaryNameBytes]) {
 // keeps its attributes, its creation time and its security settings, as
 // ReplaceFile gives them over to the new content. With `only_if_absent`,
 // a file that took the name meanwhile is kept. `keep_temporary` is set
-// when the temporary file holds the only copy left of the content.
+// when the temporary file holds the only copy left of the content;
+// `in_place` when the file may be written but not replaced.
 ReplaceResult rename_into_place(const char* temporary, const char* path,
-                                bool only_if_absent, bool* keep_temporary) {
+                                const FileAttributes& attributes,
+                                bool only_if_absent, bool* keep_temporary,
+                                bool* in_place) {
   if (only_if_absent) {
     if (MoveFileExA(temporary, path, MOVEFILE_WRITE_THROUGH)) {
       return ReplaceResult::kReplaced;
@@ -169,8 +202,13 @@ ReplaceResult rename_into_place(const char* temporary, const char* path,
   }
   const DWORD error = GetLastError();
   // A read-only file is not replaced: it cannot be opened for writing
-  // either, and the user has said that it must not change.
-  if (error == ERROR_ACCESS_DENIED) return ReplaceResult::kCannotOpen;
+  // either, and the user has said that it must not change. Another file
+  // that may not be replaced (no right to delete it, say) may still be
+  // written.
+  if (error == ERROR_ACCESS_DENIED) {
+    *in_place = (attributes.mode & 0222u) != 0;
+    return ReplaceResult::kCannotOpen;
+  }
   // Where ReplaceFile is not to be had (some network shares), a plain
   // rename over the file. ReplaceFile may also have removed the old file
   // and failed to rename the new one into its place: then the rename is
@@ -205,12 +243,32 @@ long read_up_to(int fd, void* buffer, size_t size) {
   return static_cast<long>(done);
 }
 
+namespace {
+
+// A pipe whose reader has gone ends the tool at once and quietly, as the
+// signal for it does on Linux: what is left to write has no reader (think
+// of `pixdump -s *.icn | more`, left early). The status is the system's
+// own for a broken pipe.
+void end_if_reader_gone() {
+  constexpr UINT kStatusPipeBroken = 0xC000014B;
+  const DWORD error = GetLastError();
+  if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+      error == ERROR_PIPE_NOT_CONNECTED) {
+    ExitProcess(kStatusPipeBroken);
+  }
+}
+
+}  // namespace
+
 bool write_all(int fd, const void* data, size_t size) {
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
     const int put = _write(
         fd, bytes, static_cast<unsigned>(std::min(size, kMostBytesAtOnce)));
-    if (put <= 0) return false;
+    if (put <= 0) {
+      end_if_reader_gone();
+      return false;
+    }
     bytes += put;
     size -= static_cast<size_t>(put);
   }
@@ -231,10 +289,10 @@ bool close_file(int fd) { return _close(fd) == 0; }
 ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
                            bool only_if_absent, const void* data, size_t size) {
   // Only a plainly absent name or a regular file of one link is replaced
-  // through a temporary file.
+  // through a temporary file; a symbolic link would be replaced by a file.
   const bool plainly_absent = !attributes.present;
-  const bool single_file =
-      attributes.kind == FileKind::kRegular && attributes.links == 1;
+  const bool single_file = attributes.kind == FileKind::kRegular &&
+                           attributes.links == 1 && !attributes.is_link;
   if (!plainly_absent && !single_file) {
     return write_in_place(name, attributes, only_if_absent, data, size);
   }
@@ -249,15 +307,17 @@ ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
   bool written = write_all(fd, data, size);
   written = close_file(fd) && written;
   bool keep_temporary = false;
+  bool in_place = false;
   const ReplaceResult result =
-      written
-          ? rename_into_place(temporary, name, only_if_absent, &keep_temporary)
-          : ReplaceResult::kCannotWrite;
+      written ? rename_into_place(temporary, name, attributes, only_if_absent,
+                                  &keep_temporary, &in_place)
+              : ReplaceResult::kCannotWrite;
   if (result != ReplaceResult::kReplaced && !keep_temporary) {
     DeleteFileA(temporary);
   }
   release_interruptions();
-  return result;
+  return in_place ? write_in_place(name, attributes, only_if_absent, data, size)
+                  : result;
 }
 
 // The standard streams carry bytes as they are, CR LF made by the text

@@ -175,7 +175,6 @@ INSTANTIATE_TEST_SUITE_P(
 // pixdump -s *.icn | head -c 1: once the reader has gone, the run ends
 // quietly, the way a closed pipe ends any Unix filter.
 TEST(Faults, ClosedPipeEndsTheRunQuietly) {
-  SKIP_ON_WINDOWS("SIGPIPE");
   TempDir dir;
   std::vector<std::string> args = {"-s"};
   for (int i = 0; i < 100; ++i) {
@@ -198,7 +197,12 @@ TEST(Faults, ClosedPipeEndsTheRunQuietly) {
   int head_status = 0;
   waitpid(head, &head_status, 0);
   EXPECT_EQ(0, WEXITSTATUS(head_status));
+#ifdef TOOLS_ON_WINDOWS
+  // STATUS_PIPE_BROKEN, of which wine passes on the low byte.
+  EXPECT_EQ(0x4B, run.exit_status);
+#else
   EXPECT_EQ(SIGPIPE, run.signal);
+#endif
   EXPECT_EQ("", run.standard_error);
 }
 
