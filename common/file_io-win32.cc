@@ -12,11 +12,11 @@
 #include <climits>
 #include <cstring>
 
-// The runtime expands the wildcards of the command line before main, as the
-// shell does elsewhere: Windows hands a program its arguments unexpanded. A
-// pattern that matches nothing arrives unchanged.
+// The runtime does not expand the wildcards of the command line: its
+// expansion matches the short 8.3 names too, so that *.icn would take
+// face.icn~ as well. expand_wildcards() does it instead.
 // NOLINTNEXTLINE(bugprone-reserved-identifier): the runtime's own name
-int _dowildcard = -1;
+int _dowildcard = 0;
 
 namespace {
 

@@ -10,4 +10,12 @@
 // colon of a drive letter). 0 when there is none.
 size_t file_name_start(const char* path);
 
+// Gives a tool its file names with their wildcards expanded, as a shell
+// gives them on Linux (where this changes nothing): on Windows, where the
+// command line reaches a program as typed, an argument whose own name
+// holds '*' or '?' is replaced by the names in its directory that match
+// it, in order, with its directory part; one that matches nothing, and
+// every option, stays as it is. Called first thing in main.
+void expand_wildcards(int* argc, char*** argv);
+
 #endif  // PIXTOOLS_COMMON_FILE_NAMES_H_

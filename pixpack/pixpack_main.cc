@@ -1,10 +1,12 @@
 // pixpack - convert text pictures into icon files.
 #include "common/console.h"
 #include "common/file_io.h"
+#include "common/file_names.h"
 #include "pixpack/convert_text_source.h"
 #include "pixpack/pixpack_driver.h"
 
 int main(int argc, char** argv) {
+  expand_wildcards(&argc, &argv);
   reserve_standard_streams();
   report_size_limit_as_write_failure();
   return exit_status_for(run_pixpack(argc, argv, convert_text_source));

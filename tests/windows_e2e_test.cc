@@ -67,6 +67,11 @@ std::vector<WindowsCase> windows_cases() {
       {true, {.name = "WildcardOfTexts", .args = {"*.txt"},
               .before = {{"a.txt", text}, {"b.txt", ones_text}},
               .changed = {{"a.icn", face}, {"b.icn", packed_ones}}}},
+      // The system's search matches the short 8.3 names too (face.icn~ is
+      // FACEIC~1.ICN): only the long names count.
+      {false, {.name = "WildcardTakesLongNamesOnly", .args = {"-w", "*.icn"},
+               .before = {{"face.icn", face}, {"face.icn~", ones}, {"longer.icnx", ones}},
+               .changed = {{"face.txt", text}}}},
       {false, {.name = "WildcardMatchingNothing", .args = {"*.xyz"},
                .err = error_line("cannot open icn-file:", "*.xyz"), .status = 1}},
       {true, {.name = "WildcardOfTextsMatchingNothing", .args = {"*.xyz"},
