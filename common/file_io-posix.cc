@@ -206,18 +206,6 @@ long read_some(int fd, void* buffer, size_t size) {
   return static_cast<long>(got);
 }
 
-long read_up_to(int fd, void* buffer, size_t size) {
-  char* bytes = static_cast<char*>(buffer);
-  size_t done = 0;
-  while (done < size) {
-    const long got = read_some(fd, bytes + done, size - done);
-    if (got < 0) return -1;
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return static_cast<long>(done);
-}
-
 bool write_all(int fd, const void* data, size_t size) {
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {

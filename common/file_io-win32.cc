@@ -232,18 +232,6 @@ long read_some(int fd, void* buffer, size_t size) {
                static_cast<unsigned>(std::min(size, kMostBytesAtOnce)));
 }
 
-long read_up_to(int fd, void* buffer, size_t size) {
-  char* bytes = static_cast<char*>(buffer);
-  size_t done = 0;
-  while (done < size) {
-    const long got = read_some(fd, bytes + done, size - done);
-    if (got < 0) return -1;
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return static_cast<long>(done);
-}
-
 namespace {
 
 // A pipe whose reader has gone ends the tool at once and quietly, as the

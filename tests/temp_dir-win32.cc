@@ -4,9 +4,6 @@
 
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "gtest/gtest.h"
 
 namespace {
@@ -83,17 +80,4 @@ std::map<std::string, std::string> directory_contents(const std::string& dir) {
   std::map<std::string, std::string> contents;
   collect(dir, "", &contents);
   return contents;
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) ADD_FAILURE() << "set-up: cannot write " << path;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
