@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/temporary_name.h"
+
 namespace {
 
 int open_retrying(const char* name, int flags, mode_t mode) {
@@ -55,43 +57,6 @@ void release_signals(const HeldSignals& held) {
 // path may be, and the file's own name. A longer directory part is written
 // in place, as the rename would fail there anyway.
 constexpr size_t kTemporaryNameBytes = PATH_MAX + 32;
-
-// Appends the decimal digits of `number` at `at`.
-char* put_number(char* at, unsigned long number) {
-  char digits[24];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  while (count > 0) *at++ = digits[--count];
-  return at;
-}
-
-// Puts into `temporary` the name of a temporary file beside `path`: hidden,
-// and this process's own; `attempt` tells apart the names tried after one
-// that was taken. One process uses one name for all its files, each renamed
-// away before the next, so that a batch does not leave the directory a new
-// name to forget for every file. Built without the heap, so that a
-// replacement makes the same system calls whatever the names. False when
-// the directory part is too long.
-bool temporary_name_beside(const char* path, unsigned attempt,
-                           char (&temporary)[kTemporaryNameBytes]) {
-  static const unsigned long kProcess = static_cast<unsigned long>(getpid());
-  const char* slash = strrchr(path, '/');
-  const size_t directory = slash == nullptr ? 0 : size_t(slash - path) + 1;
-  if (directory > PATH_MAX) return false;
-  char* at = std::copy_n(path, directory, temporary);
-  at = std::copy_n(".pix", 4, at);
-  at = put_number(at, kProcess);
-  if (attempt > 0) {
-    *at++ = '-';
-    at = put_number(at, attempt);
-  }
-  at = std::copy_n(".tmp", 4, at);
-  *at = '\0';
-  return true;
-}
 
 // The path of the file that `name` leads to, symbolic links followed, so
 // that the temporary file goes beside the file it replaces. Empty when it
@@ -159,7 +124,10 @@ int create_temporary(const char* path, const FileAttributes& attributes,
   const bool mode_needs_setting =
       attributes.exists && (mode & (creation_mask() | 07000)) != 0;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    if (!temporary_name_beside(path, attempt, temporary)) return -1;
+    static const unsigned long kProcess = static_cast<unsigned long>(getpid());
+    if (!temporary_name_beside(path, kProcess, attempt, PATH_MAX, temporary)) {
+      return -1;
+    }
     const int fd = open_retrying(temporary, O_WRONLY | O_CREAT | O_EXCL, mode);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -1;

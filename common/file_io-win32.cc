@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/temporary_name.h"
+
 // The runtime does not expand the wildcards of the command line: its
 // expansion matches the short 8.3 names too, so that *.icn would take
 // face.icn~ as well. expand_wildcards() does it instead.
@@ -62,50 +64,9 @@ void release_interruptions() {
   if (ended) ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
-// Appends the decimal digits of `number` at `at`.
-char* put_number(char* at, unsigned long number) {
-  char digits[24];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  while (count > 0) *at++ = digits[--count];
-  return at;
-}
-
 // Room for the name of a temporary file: a directory part as long as a
 // path may be, and the file's own name.
 constexpr size_t kTemporaryNameBytes = MAX_PATH + 32;
-
-// The directory part of `path`, where its temporary file goes: up to the
-// last '\', '/' or a drive's colon.
-size_t directory_part_length(const char* path) {
-  size_t length = 0;
-  for (size_t at = 0; path[at] != '\0'; ++at) {
-    if (path[at] == '\\' || path[at] == '/' || path[at] == ':') length = at + 1;
-  }
-  return length;
-}
-
-// Puts into `temporary` the name of a temporary file beside `path`, this
-// process's own; `attempt` tells apart the names tried after one that was
-// taken. False when the directory part is too long.
-bool temporary_name_beside(const char* path, unsigned attempt,
-                           char (&temporary)[kTemporaryNameBytes]) {
-  const size_t directory = directory_part_length(path);
-  if (directory > MAX_PATH) return false;
-  char* at = std::copy_n(path, directory, temporary);
-  at = std::copy_n(".pix", 4, at);
-  at = put_number(at, GetCurrentProcessId());
-  if (attempt > 0) {
-    *at++ = '-';
-    at = put_number(at, attempt);
-  }
-  at = std::copy_n(".tmp", 4, at);
-  *at = '\0';
-  return true;
-}
 
 int open_binary(const char* name, int flags) {
   return _open(name, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
@@ -170,7 +131,10 @@ ReplaceResult write_in_place(const char* name, const FileAttributes& attributes,
 // Creates the temporary file beside `path`. -1 when none can be made.
 int create_temporary(const char* path, char (&temporary)[kTemporaryNameBytes]) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    if (!temporary_name_beside(path, attempt, temporary)) return -1;
+    if (!temporary_name_beside(path, GetCurrentProcessId(), attempt, MAX_PATH,
+                               temporary)) {
+      return -1;
+    }
     const int fd = open_binary(temporary, _O_WRONLY | _O_CREAT | _O_EXCL);
     if (fd < 0 && errno == EEXIST) continue;
     return fd;
