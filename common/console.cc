@@ -10,19 +10,59 @@
 
 namespace {
 
-// Writes a name. At a terminal its control bytes are shown as '?', as ls
-// shows such names, so that a name cannot move the cursor, retitle the
-// window or draw a question of its own; anywhere else it goes out byte for
-// byte.
+// The length of the UTF-8 character that begins at `at`, 0 when no valid
+// one begins there.
+size_t utf8_length(const unsigned char* at) {
+  const unsigned char lead = at[0];
+  size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong form
+    if (lead == 0xED) high = 0x9F;  // no surrogate
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (at[1] < low || at[1] > high) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if (at[i] < 0x80 || at[i] > 0xBF) return 0;
+  }
+  return length;
+}
+
+// Writes a name. At a terminal its control characters are shown as '?', as
+// ls shows such names, so that a name cannot move the cursor, retitle the
+// window or draw a question of its own: the bytes below 0x20 and 0x7F, and
+// the C1 controls, both as the characters U+0080 to U+009F and as bytes
+// 0x80 to 0x9F that belong to no UTF-8 character (which a terminal of
+// single-byte characters obeys). Every other character, UTF-8 or not, is
+// kept; anywhere else the name goes out byte for byte.
 void write_name(TextWriter* out, const char* name) {
   static const bool kAtTerminal = is_terminal(kStandardError);
   if (!kAtTerminal) {
     text_write_string(out, name);
     return;
   }
-  for (const char* at = name; *at != '\0'; ++at) {
-    const unsigned char byte = static_cast<unsigned char>(*at);
-    text_write_char(out, byte < 0x20 || byte == 0x7F ? '?' : *at);
+  const auto* at = reinterpret_cast<const unsigned char*>(name);
+  while (*at != '\0') {
+    const size_t length = utf8_length(at);
+    if (length > 0) {
+      const bool control = at[0] == 0xC2 && at[1] <= 0x9F;
+      text_write(out, control ? "?" : reinterpret_cast<const char*>(at),
+                 control ? 1 : length);
+      at += length;
+      continue;
+    }
+    const bool control =
+        *at < 0x20 || *at == 0x7F || (*at >= 0x80 && *at <= 0x9F);
+    text_write_char(out, control ? '?' : static_cast<char>(*at));
+    ++at;
   }
 }
 

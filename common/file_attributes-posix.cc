@@ -1,6 +1,6 @@
 // file_attributes-posix.cc - the existence test and file identities, from
 // statx.
-#include "common/file_attributes.h"
+#include "common/file_attributes-posix.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -31,25 +31,12 @@ bool directory_part_exists(const char* name) {
 // took over.
 bool look_at(const char* name, bool follow_links, struct statx* status) {
   const int flags = follow_links ? 0 : AT_SYMLINK_NOFOLLOW;
-  return statx(AT_FDCWD, name, flags, STATX_BASIC_STATS | STATX_BTIME,
-               status) == 0;
-}
-
-FileIdentity identity_of(const struct statx& status) {
-  FileIdentity identity = {true,
-                           makedev(status.stx_dev_major, status.stx_dev_minor),
-                           status.stx_ino, 0};
-  if ((status.stx_mask & STATX_BTIME) != 0) {
-    identity.birth =
-        static_cast<uint64_t>(status.stx_btime.tv_sec) * 1000000000u +
-        status.stx_btime.tv_nsec + 1;
-  }
-  return identity;
+  return statx(AT_FDCWD, name, flags, kIdentityFields, status) == 0;
 }
 
 // Fills in what the file a name leads to is.
 void describe_file(const struct statx& status, FileAttributes* attributes) {
-  attributes->file_identity = identity_of(status);
+  attributes->file_identity = identity_of_status(status);
   attributes->kind = S_ISREG(status.stx_mode)   ? FileKind::kRegular
                      : S_ISDIR(status.stx_mode) ? FileKind::kDirectory
                                                 : FileKind::kOther;
@@ -60,6 +47,18 @@ void describe_file(const struct statx& status, FileAttributes* attributes) {
 }
 
 }  // namespace
+
+FileIdentity identity_of_status(const struct statx& status) {
+  FileIdentity identity = {true,
+                           makedev(status.stx_dev_major, status.stx_dev_minor),
+                           status.stx_ino, 0};
+  if ((status.stx_mask & STATX_BTIME) != 0) {
+    identity.birth =
+        static_cast<uint64_t>(status.stx_btime.tv_sec) * 1000000000u +
+        status.stx_btime.tv_nsec + 1;
+  }
+  return identity;
+}
 
 FileAttributes query_attributes(const char* name, bool test_existence) {
   FileAttributes attributes = {};
@@ -75,7 +74,7 @@ FileAttributes query_attributes(const char* name, bool test_existence) {
     return attributes;
   }
   attributes.exists = true;
-  attributes.name_identity = identity_of(status);
+  attributes.name_identity = identity_of_status(status);
   attributes.is_link = S_ISLNK(status.stx_mode);
   // A link is followed to what it leads to; a dangling one leads nowhere.
   const bool leads_to_a_file =
@@ -86,10 +85,9 @@ FileAttributes query_attributes(const char* name, bool test_existence) {
 
 OpenFile describe_open_file(int fd) {
   struct statx status;
-  if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &status) !=
-          0 ||
+  if (statx(fd, "", AT_EMPTY_PATH, kIdentityFields, &status) != 0 ||
       !S_ISREG(status.stx_mode)) {
     return {{false, 0, 0, 0}, -1};
   }
-  return {identity_of(status), static_cast<long>(status.stx_size)};
+  return {identity_of_status(status), static_cast<long>(status.stx_size)};
 }

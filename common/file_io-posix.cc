@@ -14,6 +14,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/file_attributes-posix.h"
+#include "common/file_metadata-posix.h"
+#include "common/file_names.h"
 #include "common/temporary_name.h"
 
 namespace {
@@ -69,40 +72,6 @@ std::string resolved_path(const char* name) {
   return path;
 }
 
-// Writes the file where it stands: for what a rename would not keep what it
-// was, and where no temporary file can be made.
-ReplaceResult write_in_place(const char* name, const FileAttributes& attributes,
-                             bool only_if_absent, const void* data,
-                             size_t size) {
-  const bool existing_file = attributes.kind == FileKind::kRegular;
-  int flags = O_WRONLY;
-  if (!attributes.exists) {
-    flags |= O_CREAT | O_EXCL;  // a new file, or nothing
-  } else if (attributes.is_link && attributes.kind == FileKind::kNone) {
-    flags |= O_CREAT;  // a dangling link: its target is created
-  } else if (!existing_file) {
-    flags |= O_TRUNC;  // a device or a FIFO, written as a stream
-  }
-  const int fd = open_retrying(name, flags, 0666);
-  if (fd < 0) {
-    return errno == EEXIST && only_if_absent ? ReplaceResult::kAppeared
-                                             : ReplaceResult::kCannotOpen;
-  }
-  // A full disk or the size limit shows here, before a byte has changed.
-  if (existing_file && fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0 &&
-      errno != EOPNOTSUPP && errno != ENOSYS && errno != EINTR) {
-    close(fd);
-    return ReplaceResult::kCannotWrite;
-  }
-  bool written = write_all(fd, data, size);
-  if (written && existing_file) {
-    written = ftruncate(fd, static_cast<off_t>(size)) == 0;
-  }
-  written = close_file(fd) && written;
-  if (!written && !attributes.exists) unlink(name);  // the file made here
-  return written ? ReplaceResult::kReplaced : ReplaceResult::kCannotWrite;
-}
-
 // The process's umask, asked once.
 mode_t creation_mask() {
   static const mode_t kMask = [] {
@@ -113,51 +82,360 @@ mode_t creation_mask() {
   return kMask;
 }
 
-// Creates the temporary file beside `path`, with the permissions, owner
-// and group it must keep. -1 when none can be made.
-int create_temporary(const char* path, const FileAttributes& attributes,
-                     char (&temporary)[kTemporaryNameBytes]) {
-  // A new file gets the usual permissions less the umask, as open gives; a
-  // replacement those of the file it replaces, set apart when the umask
-  // takes some of them away or the change of owner clears them.
-  const mode_t mode = attributes.exists ? attributes.mode : 0666;
-  const bool mode_needs_setting =
-      attributes.exists && (mode & (creation_mask() | 07000)) != 0;
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    static const unsigned long kProcess = static_cast<unsigned long>(getpid());
-    if (!temporary_name_beside(path, kProcess, attempt, PATH_MAX, temporary)) {
-      return -1;
+// Writes all `size` bytes at `offset`; `*done` counts those written.
+bool write_all_at(int fd, const char* data, size_t size, off_t offset,
+                  size_t* done) {
+  *done = 0;
+  while (*done < size) {
+    const ssize_t put = pwrite(fd, data + *done, size - *done,
+                               offset + static_cast<off_t>(*done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
     }
-    const int fd = open_retrying(temporary, O_WRONLY | O_CREAT | O_EXCL, mode);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return -1;
-    // The owner first: a change of owner clears the set-user-ID bits.
-    if (attributes.exists &&
-        (fchown(fd, attributes.owner, attributes.group) != 0 ||
-         (mode_needs_setting && fchmod(fd, mode) != 0))) {
-      close(fd);
-      unlink(temporary);
-      return -1;
-    }
-    return fd;
+    *done += static_cast<size_t>(put);
   }
-  return -1;
+  return true;
 }
 
-// Puts the temporary file in the place of `path`. With `only_if_absent`, a
-// file that took the name meanwhile is kept: EEXIST.
-bool rename_into_place(const char* temporary, const char* path,
-                       bool only_if_absent) {
-  if (!only_if_absent) return rename(temporary, path) == 0;
-  if (renameat2(AT_FDCWD, temporary, AT_FDCWD, path, RENAME_NOREPLACE) == 0) {
-    return true;
+// Writes the content over the open regular file `fd`, `old_size` bytes
+// long. A full disk or the size limit shows before a byte of the old
+// content has changed: the part past the old end is written first, and
+// taken away again when that fails. Only a failure after that (an I/O
+// error where the old content stood) leaves the file changed.
+ReplaceResult overwrite_open_file(int fd, off_t old_size, const char* data,
+                                  size_t size) {
+  const size_t kept = std::min(static_cast<size_t>(old_size), size);
+  size_t done = 0;
+  if (!write_all_at(fd, data + kept, size - kept, static_cast<off_t>(kept),
+                    &done)) {
+    return ftruncate(fd, old_size) == 0 ? ReplaceResult::kCannotWrite
+                                        : ReplaceResult::kDamaged;
   }
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the exclusive rename: a new link fails the same
-  // way on a name that is taken.
-  if (link(temporary, path) != 0) return false;
-  unlink(temporary);
-  return true;
+  if (!write_all_at(fd, data, kept, 0, &done)) {
+    if (done == 0 && ftruncate(fd, old_size) == 0) {
+      return ReplaceResult::kCannotWrite;
+    }
+    return ReplaceResult::kDamaged;
+  }
+  if (static_cast<off_t>(size) < old_size &&
+      ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    return ReplaceResult::kDamaged;
+  }
+  return ReplaceResult::kReplaced;
+}
+
+// Writes what is not a regular file where it stands, as a stream: a device,
+// a FIFO, the file a dangling link leads to, and a new file where no
+// temporary file can be made.
+ReplaceResult write_stream(const char* name, const FileAttributes& attributes,
+                           bool only_if_absent, const void* data, size_t size) {
+  int flags = O_WRONLY;
+  if (!attributes.exists) {
+    flags |= O_CREAT | O_EXCL;  // a new file, or nothing
+  } else if (attributes.is_link && attributes.kind == FileKind::kNone) {
+    flags |= O_CREAT;  // a dangling link: its target is created
+  } else {
+    flags |= O_TRUNC;  // a device or a FIFO
+  }
+  const int fd = open_retrying(name, flags, 0666);
+  if (fd < 0) {
+    return errno == EEXIST && only_if_absent ? ReplaceResult::kAppeared
+                                             : ReplaceResult::kCannotOpen;
+  }
+  bool written = write_all(fd, data, size);
+  written = close_file(fd) && written;
+  if (!written && !attributes.exists) unlink(name);  // the file made here
+  return written ? ReplaceResult::kReplaced : ReplaceResult::kCannotWrite;
+}
+
+// The temporary file that a replacement writes beside the file it
+// replaces. Where the file system allows, it has no name until just before
+// it is renamed into place, so that even SIGKILL, which no tool can hold
+// off, leaves nothing behind.
+struct Temporary {
+  int fd;
+  bool named;  // it has the name `name` in the directory
+  char name[kTemporaryNameBytes];
+};
+
+// False once a file system or a missing /proc has refused an unnamed file.
+bool g_unnamed_files_work = true;
+
+// The number in the temporary file's name, asked once.
+unsigned long process_number() {
+  static const unsigned long kProcess = static_cast<unsigned long>(getpid());
+  return kProcess;
+}
+
+// Creates the temporary file beside `path`, empty, with the permission
+// bits `mode` less the umask. False when none can be made.
+bool create_temporary(const char* path, mode_t mode, Temporary* temporary) {
+  const unsigned long process = process_number();
+  if (!temporary_name_beside(path, process, 0, PATH_MAX, temporary->name)) {
+    return false;
+  }
+  if (g_unnamed_files_work) {
+    // The directory part of the name, which ends where the name begins.
+    char directory[kTemporaryNameBytes];
+    const size_t start = file_name_start(path);
+    if (start == 0) {
+      directory[0] = '.';
+      directory[1] = '\0';
+    } else {
+      memcpy(directory, path, start);
+      directory[start] = '\0';
+    }
+    temporary->fd = open_retrying(directory, O_WRONLY | O_TMPFILE, mode);
+    temporary->named = false;
+    if (temporary->fd >= 0) return true;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      return false;
+    }
+    g_unnamed_files_work = false;
+  }
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    if (attempt > 0 && !temporary_name_beside(path, process, attempt, PATH_MAX,
+                                              temporary->name)) {
+      return false;
+    }
+    temporary->fd =
+        open_retrying(temporary->name, O_WRONLY | O_CREAT | O_EXCL, mode);
+    temporary->named = temporary->fd >= 0;
+    if (temporary->named) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Gives an unnamed temporary file the name `to`, through its descriptor's
+// entry in /proc.
+bool link_unnamed(int fd, const char* to) {
+  char from[32] = "/proc/self/fd/";
+  char* at = from + strlen(from);
+  char digits[12];
+  size_t count = 0;
+  unsigned number = static_cast<unsigned>(fd);
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (count > 0) *at++ = digits[--count];
+  *at = '\0';
+  return linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Closes the temporary file and removes its name, if it has one.
+void discard_temporary(Temporary* temporary) {
+  close(temporary->fd);
+  if (temporary->named) unlink(temporary->name);
+  temporary->named = false;
+}
+
+// How putting a temporary file in place ended.
+enum class PlaceResult {
+  kPlaced,
+  kFailed,      // the file that was there is as it was
+  kNameTaken,   // a file took the absent name meanwhile: it is kept
+  kNotRenamed,  // the file may not be replaced by a rename (an append-only
+                // directory, a mount point): write it in place
+  kNoUnnamed    // an unnamed file cannot be given a name here: try again
+                // with a named one
+};
+
+// Puts the written temporary file in the place of `path` and closes it.
+// Over an existing file: named, closed, then renamed over it. Under an
+// absent name: given that name at once; with `only_if_absent` a file that
+// took the name meanwhile is kept.
+PlaceResult place_temporary(Temporary* temporary, const char* path,
+                            bool replacing, bool only_if_absent) {
+  if (!temporary->named) {
+    const char* target = replacing ? temporary->name : path;
+    bool linked = link_unnamed(temporary->fd, target);
+    // A name left by an earlier process of the same number: the next one.
+    for (unsigned attempt = 1;
+         !linked && replacing && errno == EEXIST && attempt < 100 &&
+         temporary_name_beside(path, process_number(), attempt, PATH_MAX,
+                               temporary->name);
+         ++attempt) {
+      linked = link_unnamed(temporary->fd, target);
+    }
+    if (!linked) {
+      const int error = errno;
+      close(temporary->fd);
+      if (error == EEXIST && !replacing) return PlaceResult::kNameTaken;
+      if (error == ENOENT || error == EXDEV || error == EPERM) {
+        g_unnamed_files_work = false;  // no /proc, or no linking of them
+        return PlaceResult::kNoUnnamed;
+      }
+      return PlaceResult::kFailed;
+    }
+    if (!replacing) {  // the new file has its own name now
+      if (close_file(temporary->fd)) return PlaceResult::kPlaced;
+      unlink(path);
+      return PlaceResult::kFailed;
+    }
+    temporary->named = true;
+  }
+  if (!close_file(temporary->fd)) {
+    unlink(temporary->name);
+    temporary->named = false;
+    return PlaceResult::kFailed;
+  }
+  bool renamed;
+  bool linked = false;  // the new name made by link(), beside the old one
+  if (replacing || !only_if_absent) {
+    renamed = rename(temporary->name, path) == 0;
+  } else {
+    renamed = renameat2(AT_FDCWD, temporary->name, AT_FDCWD, path,
+                        RENAME_NOREPLACE) == 0;
+    if (!renamed && (errno == EINVAL || errno == ENOSYS)) {
+      // A file system without the exclusive rename: a new link fails the
+      // same way on a name that is taken.
+      renamed = linked = link(temporary->name, path) == 0;
+    }
+  }
+  const int error = errno;
+  if (!renamed || linked) unlink(temporary->name);
+  temporary->named = false;
+  if (renamed) return PlaceResult::kPlaced;
+  if (error == EEXIST) return PlaceResult::kNameTaken;
+  if (replacing && (error == EPERM || error == EBUSY || error == EXDEV)) {
+    return PlaceResult::kNotRenamed;
+  }
+  return PlaceResult::kFailed;
+}
+
+// Writes a new file under the absent name `path` through a temporary file.
+ReplaceResult create_through_temporary(const char* path, bool only_if_absent,
+                                       const void* data, size_t size) {
+  for (;;) {
+    Temporary temporary;
+    if (!create_temporary(path, 0666, &temporary)) {
+      return ReplaceResult::kCannotOpen;
+    }
+    if (!write_all(temporary.fd, data, size)) {
+      discard_temporary(&temporary);
+      return ReplaceResult::kCannotWrite;
+    }
+    switch (place_temporary(&temporary, path, false, only_if_absent)) {
+      case PlaceResult::kPlaced:
+        return ReplaceResult::kReplaced;
+      case PlaceResult::kNameTaken:
+        return ReplaceResult::kAppeared;
+      case PlaceResult::kNoUnnamed:
+        continue;
+      case PlaceResult::kFailed:
+      case PlaceResult::kNotRenamed:
+        return ReplaceResult::kCannotWrite;
+    }
+  }
+}
+
+// True when the directory that holds `path` lets files be added but not
+// renamed or removed (chattr +a): a temporary file there could never be
+// taken away again.
+bool directory_is_append_only(const char* path) {
+  char directory[kTemporaryNameBytes];
+  const size_t start = file_name_start(path);
+  if (start == 0) {
+    directory[0] = '.';
+    directory[1] = '\0';
+  } else {
+    memcpy(directory, path, start);
+    directory[start] = '\0';
+  }
+  struct statx status;
+  return statx(AT_FDCWD, directory, 0, 0, &status) == 0 &&
+         (status.stx_attributes & STATX_ATTR_APPEND) != 0;
+}
+
+// How the replacement of an existing file through a temporary one ended.
+enum class RenameResult { kDone, kFailed, kInPlace };
+
+// Replaces the file `path`, open on `old`, by a temporary file that is
+// given everything the old one carries.
+RenameResult replace_through_temporary(int old, const char* path,
+                                       const FileMetadata& metadata,
+                                       const void* data, size_t size) {
+  for (;;) {
+    Temporary temporary;
+    if (!create_temporary(path, metadata.mode & 0777, &temporary)) {
+      return RenameResult::kInPlace;
+    }
+    if (!give_file_metadata(old, temporary.fd, metadata, creation_mask())) {
+      discard_temporary(&temporary);
+      return RenameResult::kInPlace;
+    }
+    if (!write_all(temporary.fd, data, size)) {
+      discard_temporary(&temporary);
+      return RenameResult::kFailed;
+    }
+    switch (place_temporary(&temporary, path, true, false)) {
+      case PlaceResult::kPlaced:
+        return RenameResult::kDone;
+      case PlaceResult::kNoUnnamed:
+        continue;
+      case PlaceResult::kNotRenamed:
+        return RenameResult::kInPlace;
+      case PlaceResult::kFailed:
+      case PlaceResult::kNameTaken:
+        return RenameResult::kFailed;
+    }
+  }
+}
+
+// Replaces an existing regular file. It is opened for writing first, so
+// that a file the user may not write is refused as a plain open refuses it,
+// and what it carries is read from it then, after any question. It is
+// replaced by a renamed temporary file that is given all of that, or
+// written in place where a rename would lose something: a second hard link,
+// an attribute no other file can be given, or the rename itself (a mount
+// point, an append-only directory).
+ReplaceResult replace_regular_file(const char* name,
+                                   const FileAttributes& attributes,
+                                   const void* data, size_t size) {
+  const int old = open_retrying(name, O_WRONLY | O_NOCTTY | O_NONBLOCK, 0);
+  if (old < 0) {
+    return errno == ENOENT ? ReplaceResult::kGone : ReplaceResult::kCannotOpen;
+  }
+  struct statx status;
+  if (statx(old, "", AT_EMPTY_PATH, kIdentityFields, &status) != 0 ||
+      !S_ISREG(status.stx_mode) ||
+      !same_file(attributes.file_identity, identity_of_status(status))) {
+    close(old);  // another file took the name since it was looked at
+    return ReplaceResult::kCannotOpen;
+  }
+  // A symbolic link leads to the file to replace, in its own directory.
+  std::string resolved;
+  if (attributes.is_link) resolved = resolved_path(name);
+  const char* path = attributes.is_link ? resolved.c_str() : name;
+
+  HeldSignals held;
+  hold_signals(&held);
+  const FileMetadata metadata =
+      read_file_metadata(old, status.stx_mode, status.stx_uid, status.stx_gid);
+  const bool in_place = status.stx_nlink != 1 || !metadata.copyable ||
+                        path[0] == '\0' ||
+                        (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0 ||
+                        directory_is_append_only(path);
+  RenameResult renamed = RenameResult::kInPlace;
+  if (!in_place) {
+    renamed = replace_through_temporary(old, path, metadata, data, size);
+  }
+  ReplaceResult result = renamed == RenameResult::kDone
+                             ? ReplaceResult::kReplaced
+                             : ReplaceResult::kCannotWrite;
+  if (renamed == RenameResult::kInPlace) {
+    result = overwrite_open_file(old, static_cast<off_t>(status.stx_size),
+                                 static_cast<const char*>(data), size);
+  }
+  if (!close_file(old) && renamed == RenameResult::kInPlace &&
+      result == ReplaceResult::kReplaced) {
+    result = ReplaceResult::kDamaged;
+  }
+  release_signals(held);
+  return result;
 }
 
 }  // namespace
@@ -188,6 +466,8 @@ bool write_all(int fd, const void* data, size_t size) {
   return true;
 }
 
+bool reader_is_gone() { return errno == EPIPE; }
+
 bool is_terminal(int fd) { return isatty(fd) == 1; }
 
 bool close_file(int fd) {
@@ -198,37 +478,26 @@ bool close_file(int fd) {
 
 ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
                            bool only_if_absent, const void* data, size_t size) {
-  // Only a plainly absent name or a regular file of one link is replaced
-  // through a temporary file; a symbolic link leads to the file it replaces.
-  const bool plainly_absent = !attributes.present;
-  const bool single_file =
-      attributes.kind == FileKind::kRegular && attributes.links == 1;
-  std::string resolved;
-  if (attributes.is_link && single_file) resolved = resolved_path(name);
-  const char* path = attributes.is_link ? resolved.c_str() : name;
-  if ((!plainly_absent && !single_file) || path[0] == '\0') {
-    return write_in_place(name, attributes, only_if_absent, data, size);
+  if (attributes.kind == FileKind::kRegular) {
+    return replace_regular_file(name, attributes, data, size);
   }
-
+  if (attributes.present) {
+    return write_stream(name, attributes, only_if_absent, data, size);
+  }
   HeldSignals held;
   hold_signals(&held);
-  static char temporary[kTemporaryNameBytes];
-  const int fd = create_temporary(path, attributes, temporary);
-  if (fd < 0) {
-    release_signals(held);
-    return write_in_place(name, attributes, only_if_absent, data, size);
+  ReplaceResult result =
+      create_through_temporary(name, only_if_absent, data, size);
+  if (result == ReplaceResult::kCannotOpen) {
+    result = write_stream(name, attributes, only_if_absent, data, size);
   }
-  bool written = write_all(fd, data, size);
-  written = close_file(fd) && written;
-  ReplaceResult result = ReplaceResult::kReplaced;
-  if (!written) {
-    result = ReplaceResult::kCannotWrite;
-  } else if (!rename_into_place(temporary, path, only_if_absent)) {
-    result = errno == EEXIST ? ReplaceResult::kAppeared
-                             : ReplaceResult::kCannotWrite;
-  }
-  if (result != ReplaceResult::kReplaced) unlink(temporary);
   release_signals(held);
+  // With the question not due, a file that took the name meanwhile is
+  // replaced like any other.
+  if (result == ReplaceResult::kAppeared && !only_if_absent) {
+    const FileAttributes now = query_attributes(name, false);
+    if (now.present) return replace_file(name, now, false, data, size);
+  }
   return result;
 }
 

@@ -75,21 +75,23 @@ int open_binary(const char* name, int flags) {
 // Writes the content over what the open file `fd`, `old_length` bytes
 // long, holds. A full disk shows before a byte of the old content has
 // changed: the part past the old end is written first, and taken away
-// again when that fails.
-bool overwrite_open_file(int fd, long long old_length, const char* data,
-                         size_t size) {
+// again when that fails. Only a failure after that leaves the file changed.
+ReplaceResult overwrite_open_file(int fd, long long old_length,
+                                  const char* data, size_t size) {
   const size_t kept =
       static_cast<size_t>(std::min(old_length, static_cast<long long>(size)));
   if (kept < size) {
-    if (_lseeki64(fd, static_cast<long long>(kept), SEEK_SET) < 0) return false;
-    if (!write_all(fd, data + kept, size - kept)) {
-      _chsize_s(fd, old_length);
-      return false;
+    if (_lseeki64(fd, static_cast<long long>(kept), SEEK_SET) < 0 ||
+        !write_all(fd, data + kept, size - kept) ||
+        _lseeki64(fd, 0, SEEK_SET) < 0) {
+      return _chsize_s(fd, old_length) == 0 ? ReplaceResult::kCannotWrite
+                                            : ReplaceResult::kDamaged;
     }
-    if (_lseeki64(fd, 0, SEEK_SET) < 0) return false;
   }
   return write_all(fd, data, kept) &&
-         _chsize_s(fd, static_cast<long long>(size)) == 0;
+                 _chsize_s(fd, static_cast<long long>(size)) == 0
+             ? ReplaceResult::kReplaced
+             : ReplaceResult::kDamaged;
 }
 
 // Writes the file where it stands: a device (CON, a printer), a file of
@@ -120,9 +122,15 @@ ReplaceResult write_in_place(const char* name, const FileAttributes& attributes,
                : ReplaceResult::kCannotOpen;
   }
   const char* bytes = static_cast<const char*>(data);
-  bool written = existing_file
-                     ? overwrite_open_file(fd, _filelengthi64(fd), bytes, size)
-                     : write_all(fd, bytes, size);
+  if (existing_file) {
+    ReplaceResult result =
+        overwrite_open_file(fd, _filelengthi64(fd), bytes, size);
+    if (!close_file(fd) && result == ReplaceResult::kReplaced) {
+      result = ReplaceResult::kDamaged;
+    }
+    return result;
+  }
+  bool written = write_all(fd, bytes, size);
   written = close_file(fd) && written;
   if (!written && !attributes.exists) DeleteFileA(name);  // made here
   return written ? ReplaceResult::kReplaced : ReplaceResult::kCannotWrite;
@@ -254,6 +262,9 @@ bool write_all(int fd, const void* data, size_t size) {
   }
   return true;
 }
+
+// A reader that has gone ends the tool in write_all() already.
+bool reader_is_gone() { return false; }
 
 // The console, not any character device: the runtime's isatty() says yes
 // to NUL and to a printer too.

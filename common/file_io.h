@@ -25,6 +25,10 @@ long read_some(int fd, void* buffer, size_t size);
 // Writes all `size` bytes. False when a write failed.
 bool write_all(int fd, const void* data, size_t size);
 
+// True when the write that failed last found no reader left: a pipe whose
+// reader has gone, with SIGPIPE ignored (its default ends the tool first).
+bool reader_is_gone();
+
 // True when `fd` is a terminal, where a name may not be shown as it is.
 bool is_terminal(int fd);
 
@@ -36,22 +40,31 @@ enum class ReplaceResult {
   kReplaced,     // the file now holds the new content, whole
   kCannotOpen,   // the file cannot be created or opened: nothing changed
   kCannotWrite,  // writing failed: the file that was there is as it was
-  kAppeared      // a file appeared under a name that was absent: untouched
+  kDamaged,      // writing in place failed after the old content began to
+                 // change: the file holds neither
+  kAppeared,     // a file appeared under a name that was absent: untouched
+  kGone          // the file looked at was removed since: nothing written
 };
 
 // Makes `size` bytes at `data` the whole content of the file `name`, which
-// `attributes` describes as it was looked at last. Whatever fails, the file
-// that was there keeps its old content whole and a new file is not left
-// half-written: the content goes to a temporary file in the same directory,
-// which is renamed over the file once every write and the close have
-// succeeded, keeping its permission bits, owner and group. A symbolic link
-// stays a link and its target is replaced. Where a rename cannot keep the
-// file what it was (a device, a FIFO, a file of several hard links, a
-// directory in which no file may be created, an owner that cannot be kept)
-// the file is written in place, its space reserved first where the file
-// system allows. With `only_if_absent`, a file that appeared under an absent
-// name since it was looked at is left alone. No temporary file outlives the
-// call: the signals that would end the tool wait while one exists.
+// `attributes` describes as it was looked at last, after any question. A
+// file the user may not write is not replaced (kCannotOpen), as a plain open
+// for writing would refuse it. Whatever fails, the file that was there keeps
+// its old content whole and a new file is not left half-written: the
+// content goes to a temporary file in the same directory, given everything
+// the old file carries (owner, group, permission bits, ACL entries,
+// extended attributes, inode flags) as read after the question, and renamed
+// over it once written whole. A symbolic link stays a link and its target is
+// replaced. Where a rename would lose something (a device, a FIFO, a file
+// of several hard links, an attribute no other file can be given, a mount
+// point, a directory that forbids the temporary file or its rename) the
+// file is written in place, and only an I/O error in the middle of that
+// leaves it changed (kDamaged): a full disk or the size limit shows before
+// its first byte changes. With `only_if_absent`, a file that appeared under
+// an absent name since it was looked at is left alone. No temporary file
+// outlives the call, and where the file system allows it has a name only
+// for the moment of its rename: the signals that would end the tool wait
+// while one exists.
 ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
                            bool only_if_absent, const void* data, size_t size);
 

@@ -8,28 +8,34 @@
 OutputResult write_output_file(const char* label, const char* name,
                                bool overwrite, const FileIdentity& input,
                                const void* data, size_t size) {
-  for (;;) {
+  // Each look after the first follows a change under the name meanwhile; a
+  // name that keeps changing is given up.
+  for (int look = 0; look < 100; ++look) {
     const FileAttributes before = query_attributes(name, !overwrite);
     if (same_file(before.file_identity, input)) return OutputResult::kSameFile;
     if (!confirm_overwrite(label, name, overwrite, before.present)) {
       return OutputResult::kRefused;
     }
-    // The answer was given for what stood under the name when it was asked.
+    // The answer was given for what stood under the name when it was asked,
+    // and what is written is kept for what stands there now.
     const bool asked = before.present && !overwrite;
-    if (asked && !same_target(before, query_attributes(name, true))) {
-      return OutputResult::kCannotOpen;
-    }
+    const FileAttributes now = asked ? query_attributes(name, true) : before;
+    if (asked && !same_target(before, now)) return OutputResult::kCannotOpen;
     // A name that was absent is not taken from a file that appeared since.
-    const bool only_if_absent = !overwrite && !before.exists;
-    switch (replace_file(name, before, only_if_absent, data, size)) {
+    const bool only_if_absent = !overwrite && !now.exists;
+    switch (replace_file(name, now, only_if_absent, data, size)) {
       case ReplaceResult::kReplaced:
         return OutputResult::kWritten;
       case ReplaceResult::kCannotOpen:
         return OutputResult::kCannotOpen;
       case ReplaceResult::kCannotWrite:
         return OutputResult::kCannotWrite;
-      case ReplaceResult::kAppeared:
-        break;  // look again: now it is present, and the question is due
+      case ReplaceResult::kDamaged:
+        return OutputResult::kDamaged;
+      case ReplaceResult::kAppeared:  // now present: the question is due
+      case ReplaceResult::kGone:      // now absent: a new file is made
+        break;                        // look again
     }
   }
+  return OutputResult::kCannotOpen;
 }

@@ -8,12 +8,14 @@
 #include "common/file_attributes.h"
 
 enum class OutputResult {
-  kWritten,     // the file holds the new content
-  kRefused,     // the user said no at the question: nothing written
-  kSameFile,    // the name leads to the input itself: nothing asked or written
-  kCannotOpen,  // the file cannot be made or opened, or the name was changed
-                // to lead elsewhere while the question waited
-  kCannotWrite  // writing failed; the file that was there is as it was
+  kWritten,      // the file holds the new content
+  kRefused,      // the user said no at the question: nothing written
+  kSameFile,     // the name leads to the input itself: nothing asked or written
+  kCannotOpen,   // the file cannot be made or opened, or the name was changed
+                 // to lead elsewhere while the question waited
+  kCannotWrite,  // writing failed; the file that was there is as it was
+  kDamaged       // writing in place failed after the old content began to
+                 // change: the file holds neither the old nor the new
 };
 
 // Writes `size` bytes at `data` as the whole file `name`. Unless `overwrite`

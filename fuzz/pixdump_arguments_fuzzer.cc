@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kDumpResults = 6;  // kDumpDone to kDumpSameFile
+constexpr int kDumpResults = 7;  // kDumpDone to kDumpTextDamaged
 
 FuzzResults g_results;
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kPackResults = 6;  // kPackDone to kPackCannotReadText
+constexpr int kPackResults = 7;  // kPackDone to kPackIconDamaged
 
 FuzzResults g_results;
 int g_from_standard_input;

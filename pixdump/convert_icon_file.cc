@@ -120,9 +120,8 @@ DumpResult convert_icon_file(const char* icon_name,
 
   const PictureText text = make_picture_text(icon_name, icon, options);
   if (options.to_standard_output) {
-    return write_all(kStandardOutput, text.data, text.size)
-               ? kDumpDone
-               : kDumpCannotWriteText;
+    if (write_all(kStandardOutput, text.data, text.size)) return kDumpDone;
+    return reader_is_gone() ? kDumpReaderGone : kDumpCannotWriteText;
   }
   switch (write_output_file("Output file", options.output_name.c_str(),
                             options.overwrite, input, text.data, text.size)) {
@@ -135,6 +134,8 @@ DumpResult convert_icon_file(const char* icon_name,
       return kDumpCannotOpenText;
     case OutputResult::kCannotWrite:
       return kDumpCannotWriteText;
+    case OutputResult::kDamaged:
+      return kDumpTextDamaged;
   }
   return kDumpDone;
 }

@@ -23,7 +23,9 @@ enum DumpResult {
   kDumpCannotOpenIcon = 2,   // the icon file cannot be opened or read
   kDumpCannotOpenText = 3,   // the text file cannot be opened for writing
   kDumpCannotWriteText = 4,  // writing or closing the text failed
-  kDumpSameFile = 5          // the text file is the icon file itself
+  kDumpSameFile = 5,         // the text file is the icon file itself
+  kDumpTextDamaged = 6,      // writing in place failed half-way
+  kDumpReaderGone = 7        // standard output has no reader left
 };
 
 // The default text file name: the icon file name as typed, with everything

@@ -23,17 +23,18 @@ struct DumpState {
   bool name_given = false;  // -o named the text file
 };
 
-// Converts one icon file with the state of this moment; yields the errors to
-// count (0 or 1).
-int dump_icon_file(DumpState* state, const char* icon_name,
-                   IconFileConversion convert) {
+// Converts one icon file with the state of this moment and writes its error
+// line; yields what the conversion gave.
+DumpResult dump_icon_file(DumpState* state, const char* icon_name,
+                          IconFileConversion convert) {
   DumpOptions& options = state->options;
   if (!state->name_given && !options.to_standard_output) {
     options.output_name = derive_text_name(icon_name);
   }
-  switch (convert(icon_name, options)) {
+  const DumpResult result = convert(icon_name, options);
+  switch (result) {
     case kDumpDone:
-      return 0;
+      break;
     case kDumpIllegalIcon:
       report_error("illegal icn-file:", icon_name);
       break;
@@ -51,8 +52,15 @@ int dump_icon_file(DumpState* state, const char* icon_name,
                    options.to_standard_output ? "standard output"
                                               : options.output_name.c_str());
       break;
+    case kDumpTextDamaged:
+      report_error("cannot write text file, left damaged:",
+                   options.output_name.c_str());
+      break;
+    case kDumpReaderGone:
+      report_error("cannot write text file:", "standard output");
+      break;
   }
-  return 1;
+  return result;
 }
 
 // Applies one option to the state. False for an option pixdump does not know.
@@ -101,7 +109,10 @@ int run_pixdump(int argc, const char* const* argv, IconFileConversion convert) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (!is_option(argument)) {
-      errors += dump_icon_file(&state, argument, convert);
+      const DumpResult result = dump_icon_file(&state, argument, convert);
+      if (result != kDumpDone) ++errors;
+      // Nothing more can reach a reader that has gone.
+      if (result == kDumpReaderGone) return errors;
     } else if (!apply_option(&state, argument)) {
       report_error("illegal option ", argument);
       return errors + 1;

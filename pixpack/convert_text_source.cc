@@ -49,6 +49,8 @@ void read_rows(TextReader* reader, char* line, char on_char, IconRecord* icon) {
 // error line names the heaviest, and of those the last.
 int failure_weight(PackResult result) {
   switch (result) {
+    case kPackIconDamaged:
+      return 5;
     case kPackSameFile:
       return 4;
     case kPackCannotOpenIcon:
@@ -82,6 +84,8 @@ PackResult result_of_writing(OutputResult written) {
       return kPackCannotOpenIcon;
     case OutputResult::kCannotWrite:
       return kPackCannotWriteIcon;
+    case OutputResult::kDamaged:
+      return kPackIconDamaged;
   }
   return kPackDone;
 }

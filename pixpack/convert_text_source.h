@@ -24,7 +24,8 @@ enum PackResult {
   kPackCannotOpenText = 2,   // the text source cannot be opened or read
   kPackCannotWriteIcon = 3,  // writing or closing an icon file failed
   kPackSameFile = 4,         // an icon file would be the text source itself
-  kPackCannotReadText = 5    // a read failed in the middle of the source
+  kPackCannotReadText = 5,   // a read failed in the middle of the source
+  kPackIconDamaged = 6       // writing an icon file in place failed half-way
 };
 
 // The result of a text source and, for a failure to do with an icon file,
@@ -56,9 +57,9 @@ bool read_next_picture(TextReader* reader, bool headers, char on_char,
 // after it. An icon file that would be the source itself is skipped. A
 // refusal at the question ends the source, and so does a failed read: the
 // picture being read is not written. The source's one failure is the first
-// of: an icon file that is the source, one that cannot be opened, one that
-// cannot be written, a failed read, and it names the last icon that failed
-// that way. A null `text_name` reads standard
+// of: an icon file left damaged, one that is the source, one that cannot be
+// opened, one that cannot be written, a failed read, and it names the last
+// icon that failed that way. A null `text_name` reads standard
 // input. The source is closed, standard input included.
 PackOutcome convert_text_source(const char* text_name,
                                 const PackOptions& options);

@@ -43,6 +43,10 @@ int pack_text_source(const PackState& state, const char* text_name,
     case kPackCannotWriteIcon:
       report_error("cannot write icn-file:", outcome.icon_name.c_str());
       break;
+    case kPackIconDamaged:
+      report_error("cannot write icn-file, left damaged:",
+                   outcome.icon_name.c_str());
+      break;
     case kPackSameFile:
       report_error("icn-file is the text-file:", outcome.icon_name.c_str());
       break;

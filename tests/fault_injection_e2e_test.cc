@@ -21,14 +21,15 @@ namespace {
 // The calls that act on files, under every name a C library or an
 // architecture gives them. Only those a traced run makes are failed.
 const std::set<std::string> kFileOperations = {
-    "_llseek",    "access",    "close",    "creat",     "faccessat",
-    "faccessat2", "fallocate", "fchmod",   "fchmodat",  "fchown",
-    "fchown32",   "fchownat",  "fcntl",    "fcntl64",   "fdatasync",
-    "fstat",      "fstatat64", "fsync",    "ftruncate", "ftruncate64",
-    "link",       "linkat",    "lseek",    "lstat",     "newfstatat",
-    "open",       "openat",    "openat2",  "pread64",   "pwrite64",
-    "read",       "readv",     "rename",   "renameat",  "renameat2",
-    "stat",       "statx",     "truncate", "unlink",    "unlinkat",
+    "_llseek",    "access",     "close",        "creat",       "faccessat",
+    "faccessat2", "fallocate",  "fchmod",       "fchmodat",    "fchown",
+    "fchown32",   "fchownat",   "fcntl",        "fcntl64",     "fdatasync",
+    "fgetxattr",  "flistxattr", "fremovexattr", "fsetxattr",   "fstat",
+    "fstatat64",  "fsync",      "ftruncate",    "ftruncate64", "ioctl",
+    "link",       "linkat",     "lseek",        "lstat",       "newfstatat",
+    "open",       "openat",     "openat2",      "pread64",     "pwrite64",
+    "read",       "readv",      "rename",       "renameat",    "renameat2",
+    "stat",       "statx",      "truncate",     "unlink",      "unlinkat",
     "write",      "writev"};
 
 // strace as found on PATH; empty when it is not installed.
@@ -166,6 +167,19 @@ struct SweepCase {
 
 void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
 
+// The files a case's directory holds before its run, by name: a second
+// hard link ("name => other") with the bytes of the file it links.
+Files old_contents(const Files& laid_out) {
+  Files contents;
+  for (const auto& [entry, bytes] : laid_out) {
+    const size_t arrow = entry.find(" => ");
+    contents[entry.substr(0, arrow)] =
+        arrow == std::string::npos ? bytes
+                                   : laid_out.at(entry.substr(arrow + 4));
+  }
+  return contents;
+}
+
 // What is wrong with the outcome of `run`, which left `after` in the
 // directory; empty when it either succeeded whole or failed visibly with
 // every file whole.
@@ -209,21 +223,34 @@ std::string fault_in(const SweepCase& c, const RunResult& run,
   }
   // Each file written holds its new content after a success; after a failure
   // it is as it was, or, when the run writes several, it may be new.
-  Files names = c.before;
+  const Files before = old_contents(c.before);
+  Files names = before;
   names.insert(c.written.begin(), c.written.end());
   for (const auto& [name, unused] : names) {
     const auto now = after.find(name);
-    const auto old = c.before.find(name);
+    const auto old = before.find(name);
     const auto fresh = c.written.find(name);
     const bool present = now != after.end();
     const bool is_new =
         fresh != c.written.end() && present && now->second == fresh->second;
-    const bool is_old = old == c.before.end()
-                            ? !present
-                            : present && now->second == old->second;
+    const bool is_old =
+        old == before.end() ? !present : present && now->second == old->second;
     const bool may_be_new = (succeeded && !refused) || c.written.size() > 1;
     const bool may_be_old = !succeeded || refused || fresh == c.written.end();
     if ((is_new && may_be_new) || (is_old && may_be_old)) continue;
+    // Only a file written in place may be left neither, and then its error
+    // line says so (a second link of it shows the same bytes).
+    bool said_damaged = false;
+    for (const char* message : {"cannot write text file, left damaged:",
+                                "cannot write icn-file, left damaged:"}) {
+      for (const auto& [other, bytes] : after) {
+        said_damaged = said_damaged ||
+                       (present && bytes == now->second &&
+                        run.standard_error.find(error_line(message, other)) !=
+                            std::string::npos);
+      }
+    }
+    if (said_damaged) continue;
     if (!present) return status + ", " + name + " is missing";
     return status + ", " + name + " holds " +
            std::to_string(now->second.size()) +
@@ -307,6 +334,16 @@ INSTANTIATE_TEST_SUITE_P(
         SweepCase{"PixdumpOverExistingFile", PIXDUMP_PROGRAM, {"-w", "face.icn"},
                   {{"face.icn", face_icon()}, {"face.txt", kOldText}}, "",
                   {{"face.txt", face_text()}}},
+        // A file of two links is written in place: the part past the old
+        // end first, so that only a failure after it may change the file.
+        SweepCase{"PixdumpOverHardLinkedFile", PIXDUMP_PROGRAM, {"-w", "face.icn"},
+                  {{"face.icn", face_icon()}, {"face.txt", "old\r\n"},
+                   {"other.txt => face.txt", ""}}, "",
+                  {{"face.txt", face_text()}, {"other.txt", face_text()}}},
+        SweepCase{"PixpackOverLongerHardLinkedFile", PIXPACK_PROGRAM, {"-w", "face.txt"},
+                  {{"face.txt", face_text()}, {"face.icn", kOldText},
+                   {"other.icn => face.icn", ""}}, "",
+                  {{"face.icn", face_icon()}, {"other.icn", face_icon()}}},
         SweepCase{"PixdumpToStandardOutput", PIXDUMP_PROGRAM, {"-s", "face.icn"},
                   {{"face.icn", face_icon()}}, "", {}, face_text()},
         SweepCase{"PixpackOverExistingFile", PIXPACK_PROGRAM, {"-w", "face.txt"},

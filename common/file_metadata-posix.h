@@ -1,0 +1,42 @@
+// file_metadata-posix.h - what a file carries besides its content, which a
+// replacement must keep as a plain rewrite of the file would: owner, group,
+// permission bits, ACL entries, extended attributes and inode flags.
+// Internal to the POSIX file operations.
+#ifndef PIXTOOLS_COMMON_FILE_METADATA_POSIX_H_
+#define PIXTOOLS_COMMON_FILE_METADATA_POSIX_H_
+
+#include <sys/types.h>
+
+#include <string>
+
+struct FileMetadata {
+  mode_t mode;  // the permission bits, set-user-ID and sticky bits included
+  uid_t owner;
+  gid_t group;
+  // An access ACL with entries beyond the permission bits. Its mask is the
+  // group part of `mode`, so a copy of the mode alone would widen access.
+  bool has_acl;
+  bool has_flags;  // the file system keeps inode flags (chattr)
+  int flags;
+  // False when the file carries something no other file can be given
+  // (an attribute of a namespace that cannot be copied): it is then
+  // written in place rather than replaced.
+  bool copyable;
+  // The extended attributes to copy, each name ended by a NUL; empty for
+  // nearly every file, so that reading them costs no allocation.
+  std::string attribute_names;
+};
+
+// Reads what the open file `fd` carries besides the `mode`, `owner` and
+// `group` its status gives.
+FileMetadata read_file_metadata(int fd, mode_t mode, uid_t owner, gid_t group);
+
+// Gives the new, still empty file `to` everything that `from` carries as
+// `metadata` describes it, nothing more: an ACL that `to` took over from
+// its directory's default ACL is removed when `from` has none.
+// `creation_mask` is the umask `to` was created under. False when any of
+// it could not be given.
+bool give_file_metadata(int from, int to, const FileMetadata& metadata,
+                        mode_t creation_mask);
+
+#endif  // PIXTOOLS_COMMON_FILE_METADATA_POSIX_H_
