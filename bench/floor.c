@@ -12,19 +12,29 @@
  *   bench_floor read FILE        the file read in 64 KiB blocks, nothing else
  *
  * A safe replacement needs a look at the name (is it there, whose is it,
- * is it the input), the signals held while a temporary file exists, the
- * temporary file beside it (opened, its owner kept when the file existed,
- * written, closed) and the rename over the name. The length of an open file
- * is asked because a short read is no end of a pipe, only of a regular file
- * whose length is known. The bytes written are fixed; nothing is converted.
+ * is it the input), then for a file that is there: an open of it for
+ * writing (may the user write it?), a look at the open file (is it still
+ * the one looked at, how many links, whose), its extended attributes and
+ * inode flags read, a look at the directory (may a temporary file be
+ * renamed there?); the signals held while a temporary file exists; the
+ * temporary file made unnamed beside it, given the old file's owner, its
+ * ACL checked (a directory's default ACL must not stay), its flags set,
+ * written, named, closed and renamed over the name, the old file closed.
+ * A file that was not there is made unnamed, written and linked under its
+ * name. The length of an open file is asked because a short read is no end
+ * of a pipe, only of a regular file whose length is known. The bytes written
+ * are fixed; nothing is converted.
  */
 #define _GNU_SOURCE
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 enum { kPictureBytes = 32 * 46, kIconBytes = 200, kBlockBytes = 65536 };
@@ -36,22 +46,54 @@ static int look_at_open_file(int fd) {
   return statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &status);
 }
 
+static int link_unnamed(int fd, const char* name) {
+  char from[32];
+  snprintf(from, sizeof from, "/proc/self/fd/%d", fd);
+  return linkat(AT_FDCWD, from, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+}
+
+/* The names are in the current directory. */
 static int replace(const char* name, const char* bytes, size_t size) {
+  static pid_t process;
+  static mode_t mask = 0777;
+  if (process == 0) process = getpid();
   struct statx status;
   const int existed = statx(AT_FDCWD, name, AT_SYMLINK_NOFOLLOW,
                             STATX_BASIC_STATS, &status) == 0;
+  int old = -1, flags = 0;
+  if (existed) {
+    old = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (old < 0 || statx(old, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &status))
+      return 0;
+  }
   sigset_t all, previous;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &previous);
-  static const char kTemporary[] = ".floor.tmp";
-  const int out = open(kTemporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                       existed ? status.stx_mode & 07777 : 0666);
+  if (existed) {
+    char names[1024];
+    struct statx directory;
+    if (flistxattr(old, names, sizeof names) != 0 ||
+        ioctl(old, FS_IOC_GETFLAGS, &flags) != 0 ||
+        statx(AT_FDCWD, ".", 0, 0, &directory) != 0)
+      return 0;
+  }
+  const int out = open(".", O_WRONLY | O_TMPFILE | O_CLOEXEC,
+                       existed ? status.stx_mode & 0777 : 0666);
   if (out < 0) return 0;
-  if (existed && fchown(out, status.stx_uid, status.stx_gid) != 0) return 0;
-  if (write(out, bytes, size) != (ssize_t)size || close(out) != 0) return 0;
-  const int renamed = rename(kTemporary, name) == 0;
+  if (existed) {
+    if (mask == 0777) umask(mask = umask(0));
+    if (fchown(out, status.stx_uid, status.stx_gid) != 0 ||
+        fgetxattr(out, "system.posix_acl_access", NULL, 0) >= 0 ||
+        ioctl(out, FS_IOC_SETFLAGS, &flags) != 0)
+      return 0;
+  }
+  if (write(out, bytes, size) != (ssize_t)size) return 0;
+  static const char kTemporary[] = ".floor.tmp";
+  if (!link_unnamed(out, existed ? kTemporary : name) || close(out) != 0)
+    return 0;
+  if (existed && (rename(kTemporary, name) != 0 || close(old) != 0)) return 0;
   sigprocmask(SIG_SETMASK, &previous, NULL);
-  return renamed;
+  return 1;
 }
 
 static int read_icon(const char* name) {
