@@ -5,10 +5,15 @@
 #include <cstring>
 
 #include "common/file_io.h"
+#include "common/file_names.h"
 #include "common/terminal.h"
 #include "common/text_stream.h"
 
 namespace {
+
+// True while the last thing written to standard error is a question and
+// its answer, whose line nothing has ended yet.
+bool g_question_line_open = false;
 
 // The length of the UTF-8 character that begins at `at`, 0 when no valid
 // one begins there.
@@ -108,28 +113,55 @@ void report_error(const char* message, const char* argument) {
   write_name(out, argument);
   text_write_string(out, "\"\n");
   text_flush(out);
+  g_question_line_open = false;
 }
 
-void print_usage(const char* tool_name, const char* synopsis,
-                 const char* const* option_lines, size_t option_count) {
+bool print_usage(int fd, const ToolUsage& usage) {
   TextWriter writer;
   TextWriter* out = &writer;
-  text_writer_start(out, kStandardError);
+  text_writer_start(out, fd);
   text_write_string(out, "\n\t");
-  text_write_string(out, tool_name);
-  text_write_string(out, " ver 1.20 : ");
-  text_write_string(out, tool_name);
+  text_write_string(out, usage.name);
+  text_write_string(out, " ver " PIXTOOLS_VERSION " : ");
+  text_write_string(out, usage.name);
   text_write_string(out, " converter\n\n\tUsage: ");
-  text_write_string(out, tool_name);
+  text_write_string(out, usage.name);
   text_write_string(out, " ");
-  text_write_string(out, synopsis);
+  text_write_string(out, usage.synopsis);
   text_write_string(out, "\n");
-  for (size_t i = 0; i < option_count; ++i) {
+  for (size_t i = 0; i < usage.option_count; ++i) {
     text_write_string(out, "\t\t");
-    text_write_string(out, option_lines[i]);
+    text_write_string(out, usage.option_lines[i]);
     text_write_string(out, "\n");
   }
-  text_flush(out);
+  if (fd == kStandardError) g_question_line_open = false;
+  return text_flush(out);
+}
+
+bool answer_help_or_version(int argc, const char* const* argv,
+                            const ToolUsage& usage, int* errors) {
+  *errors = 0;
+  for (int i = 1; i < argc; ++i) {
+    const bool help =
+        strcmp(argv[i], "--help") == 0 || is_system_help_option(argv[i]);
+    if (!help && strcmp(argv[i], "--version") != 0) continue;
+    bool written;
+    if (help) {
+      written = print_usage(kStandardOutput, usage);
+    } else {
+      TextWriter writer;
+      text_writer_start(&writer, kStandardOutput);
+      text_write_string(&writer, usage.name);
+      text_write_string(&writer, " " PIXTOOLS_VERSION "\n");
+      written = text_flush(&writer);
+    }
+    if (!written) {
+      report_error("cannot write text file:", "standard output");
+      *errors = 1;
+    }
+    return true;
+  }
+  return false;
 }
 
 bool confirm_overwrite(const char* label, const char* name, bool overwrite,
@@ -145,12 +177,22 @@ bool confirm_overwrite(const char* label, const char* name, bool overwrite,
   text_write_string(out, "\" already exists. Overwrite? (y/else)");
   // Nobody can see a question that could not be written.
   if (!text_flush(out)) return false;
+  g_question_line_open = true;
   const int key = read_key();
   // With no keyboard at all there is no key to echo, and the answer is no.
   if (key == kNoKeyboard) return false;
   text_write_char(out, static_cast<char>(key));
   text_flush(out);
   return key == 'y' || key == 'Y';
+}
+
+void end_question_line() {
+  if (!g_question_line_open || !is_terminal(kStandardError)) return;
+  TextWriter writer;
+  text_writer_start(&writer, kStandardError);
+  text_write_string(&writer, "\n");
+  text_flush(&writer);
+  g_question_line_open = false;
 }
 
 int exit_status_for(int error_count) {

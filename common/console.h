@@ -31,10 +31,32 @@ char option_char(const char* option);
 // in the question.
 void report_error(const char* message, const char* argument);
 
-// Writes the usage screen: the tool's name and version, its synopsis (which
-// ends in a blank), then one line per option after two tabs.
-void print_usage(const char* tool_name, const char* synopsis,
-                 const char* const* option_lines, size_t option_count);
+// What a tool's usage screen shows.
+struct ToolUsage {
+  const char* name;
+  const char* synopsis;  // ends in a blank
+  const char* const* option_lines;
+  size_t option_count;
+};
+
+// Writes the usage screen to `fd` (standard error, or standard output for
+// --help): the tool's name and version, its synopsis, then one line per
+// option after two tabs. False when it could not be written.
+bool print_usage(int fd, const ToolUsage& usage);
+
+// Answers --help (on Windows also /?) and --version wherever they stand on
+// the command line, the first of them winning, as Unix tools do: the usage
+// screen, or one line with the tool's name and version, on standard output,
+// and nothing else done. False when neither is there. `*errors` is set to
+// 1 when standard output could not be written (after its error line), else
+// to 0.
+bool answer_help_or_version(int argc, const char* const* argv,
+                            const ToolUsage& usage, int* errors);
+
+// At a terminal, ends the line of the last question when nothing has ended
+// it yet, so that the shell's prompt does not run on after the answer. Called
+// as the tool ends; what goes to a pipe or a file is not changed.
+void end_question_line();
 
 // Asks whether the file `name` may be replaced, unless `overwrite` is in
 // force or the name is not `present` (the existence test, which the caller

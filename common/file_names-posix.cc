@@ -9,3 +9,5 @@ size_t file_name_start(const char* path) {
 }
 
 void expand_wildcards(int*, char***) {}
+
+bool is_system_help_option(const char*) { return false; }

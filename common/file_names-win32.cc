@@ -110,3 +110,7 @@ void expand_wildcards(int* argc, char*** argv) {
   *argc = static_cast<int>(words.size());
   *argv = pointers.data();
 }
+
+bool is_system_help_option(const char* argument) {
+  return strcmp(argument, "/?") == 0;
+}

@@ -18,4 +18,8 @@ size_t file_name_start(const char* path);
 // every option, stays as it is. Called first thing in main.
 void expand_wildcards(int* argc, char*** argv);
 
+// True for the system's own way of asking a program for its usage screen
+// besides --help: "/?" on Windows; nothing on Linux.
+bool is_system_help_option(const char* argument);
+
 #endif  // PIXTOOLS_COMMON_FILE_NAMES_H_

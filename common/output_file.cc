@@ -16,11 +16,15 @@ OutputResult write_output_file(const char* label, const char* name,
     if (!confirm_overwrite(label, name, overwrite, before.present)) {
       return OutputResult::kRefused;
     }
-    // The answer was given for what stood under the name when it was asked,
-    // and what is written is kept for what stands there now.
+    // The answer was given for what stood under the name when it was asked:
+    // a file that another has taken the place of since is not written. One
+    // that was removed is made anew, as nothing can be lost. What is kept
+    // of the file is what stands there now.
     const bool asked = before.present && !overwrite;
     const FileAttributes now = asked ? query_attributes(name, true) : before;
-    if (asked && !same_target(before, now)) return OutputResult::kCannotOpen;
+    if (asked && now.present && !same_target(before, now)) {
+      return OutputResult::kCannotOpen;
+    }
     // A name that was absent is not taken from a file that appeared since.
     const bool only_if_absent = !overwrite && !now.exists;
     switch (replace_file(name, now, only_if_absent, data, size)) {

@@ -219,22 +219,44 @@ bool consume_escape_sequence() {
   return true;
 }
 
-// Consumes the continuation bytes of a character of several bytes.
-void consume_continuation_bytes(unsigned char lead) {
-  int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+// A byte typed after a lone byte above 0x7F, kept for the next key: type-ahead
+// of a Latin-1 "é" and a "y" answers two questions.
+int g_pending_byte = -1;
+
+// Reads the rest of a key whose first byte is above 0x7F: the first byte of
+// a UTF-8 character, whose continuation bytes (0x80 to 0xBF) come with it,
+// or a character of its own (a terminal of single-byte characters, such as
+// Latin-1, or a stray byte). Yields 0 for a character of several bytes,
+// which has no code of one byte, and the byte itself when no continuation
+// byte follows it. A byte that follows and is no continuation byte is the
+// next key.
+int read_rest_of_character(unsigned char lead) {
+  const int expected = lead >= 0xC2 && lead <= 0xDF   ? 1
+                       : lead >= 0xE0 && lead <= 0xEF ? 2
+                       : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                      : 0;
+  int continuations = 0;
   unsigned char byte;
-  while (more-- > 0 && read_byte(kSequenceGapMs, &byte)) {
+  while (continuations < expected && read_byte(kSequenceGapMs, &byte)) {
+    if (byte < 0x80 || byte > 0xBF) {
+      g_pending_byte = byte;
+      break;
+    }
+    ++continuations;
   }
+  return continuations == 0 ? lead : 0;
 }
 
 int read_key_in_raw_mode() {
   unsigned char first;
-  if (!read_byte(-1, &first)) return kNoKeyboard;
-  if (first == kEscape) return consume_escape_sequence() ? 0 : kEscape;
-  if (first >= 0xC0) {
-    consume_continuation_bytes(first);
-    return 0;
+  if (g_pending_byte >= 0) {
+    first = static_cast<unsigned char>(g_pending_byte);
+    g_pending_byte = -1;
+  } else if (!read_byte(-1, &first)) {
+    return kNoKeyboard;
   }
+  if (first == kEscape) return consume_escape_sequence() ? 0 : kEscape;
+  if (first >= 0x80) return read_rest_of_character(first);
   return first;
 }
 

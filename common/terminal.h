@@ -10,7 +10,10 @@ constexpr int kNoKeyboard = -1;
 // console), whatever standard input
 // and output are, without echo and without waiting for Enter. Yields the key's
 // character code (0 to 255); a key that sends a sequence of bytes (a cursor or
-// function key, a character of several bytes) is read whole and yields 0.
+// function key, a UTF-8 character of several bytes) is read whole and yields
+// 0. A byte above 0x7F that no continuation byte follows is a character of
+// its own (a terminal of single-byte characters) and yields itself; what
+// follows it is the next key.
 // Ctrl-S and Ctrl-Q are keys like the others, not flow control.
 //
 // The terminal's settings change only while the tool is in the foreground:

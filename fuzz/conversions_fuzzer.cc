@@ -153,7 +153,7 @@ void dump(unsigned mode, char on_char, char off_char, const std::string& source,
 
   // And back: the header names the icon file, or -o does.
   const std::string icon =
-      headers ? derive_icon_name(source.c_str()) : std::string("back.icn");
+      headers ? header_icon_name(source.c_str()) : std::string("back.icn");
   const PackOptions back = {.overwrite = true,
                             .output_name = "back.icn",
                             .on_char = on_char,

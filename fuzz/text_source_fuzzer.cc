@@ -15,8 +15,6 @@
 
 namespace {
 
-bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 void check_icon(const IconRecord& icon) {
   FUZZ_CHECK(icon_header_is_valid(icon));
   for (int row = 0; row < kRowCount; ++row) {
@@ -24,16 +22,15 @@ void check_icon(const IconRecord& icon) {
   }
 }
 
-// A name from a header line: no white space, and no dot in its file part
-// but the one of ".icn".
+// A name from a header line: it ends in ".icn" in any case and holds no NUL
+// and no line end.
 void check_header_name(const std::string& name) {
-  FUZZ_CHECK(name.size() >= 4);
-  FUZZ_CHECK(name.compare(name.size() - 4, 4, ".icn") == 0);
-  const std::string stem = name.substr(0, name.size() - 4);
-  for (const char c : stem) FUZZ_CHECK(!is_white_space(c) && c != '\0');
-  const size_t slash = stem.rfind('/');
-  FUZZ_CHECK(stem.find('.', slash == std::string::npos ? 0 : slash + 1) ==
-             std::string::npos);
+  FUZZ_CHECK(name.size() >= 4 && name[name.size() - 4] == '.');
+  for (size_t i = 0; i < 3; ++i) {
+    FUZZ_CHECK((name[name.size() - 3 + i] | 0x20) == "icn"[i]);
+  }
+  FUZZ_CHECK(name.find('\0') == std::string::npos &&
+             name.find('\n') == std::string::npos);
 }
 
 // The search for pictures done the plain way, one line read at a time, as a
@@ -45,7 +42,7 @@ bool model_next_picture(TextReader* reader, bool headers, char on_char,
     if (text_read_line(reader, line) == 0) return false;
     if (is_header_line(line)) {
       if (reader->at_end) return false;
-      *icon_name = derive_icon_name(line + kHeaderPrefixLength);
+      *icon_name = header_icon_name(line + kHeaderPrefixLength);
       break;
     }
     if (reader->at_end) return false;

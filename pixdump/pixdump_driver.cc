@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/file_io.h"
 
 namespace {
 
@@ -99,13 +100,15 @@ bool apply_option(DumpState* state, const char* option) {
 }  // namespace
 
 int run_pixdump(int argc, const char* const* argv, IconFileConversion convert) {
+  const ToolUsage usage = {"pixdump", kSynopsis, kOptionLines,
+                           sizeof kOptionLines / sizeof kOptionLines[0]};
   if (argc < 2) {
-    print_usage("pixdump", kSynopsis, kOptionLines,
-                sizeof kOptionLines / sizeof kOptionLines[0]);
+    print_usage(kStandardError, usage);
     return 1;
   }
-  DumpState state;
   int errors = 0;
+  if (answer_help_or_version(argc, argv, usage, &errors)) return errors;
+  DumpState state;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (!is_option(argument)) {

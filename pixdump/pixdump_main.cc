@@ -9,5 +9,7 @@ int main(int argc, char** argv) {
   expand_wildcards(&argc, &argv);
   reserve_standard_streams();
   report_size_limit_as_write_failure();
-  return exit_status_for(run_pixdump(argc, argv, convert_icon_file));
+  const int errors = run_pixdump(argc, argv, convert_icon_file);
+  end_question_line();
+  return exit_status_for(errors);
 }

@@ -12,6 +12,18 @@ namespace {
 
 bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// True when the `length` characters at `text` end in ".icn", in any case.
+bool ends_in_icn(const char* text, size_t length) {
+  if (length < 4 || text[length - 4] != '.') return false;
+  for (size_t i = 0; i < 3; ++i) {
+    const char c = text[length - 3 + i];
+    const char lower =
+        c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower != "icn"[i]) return false;
+  }
+  return true;
+}
+
 // Reads lines up to the next header line and derives the icon's name from
 // it. False when the end of the source was met during the search, also on
 // the header line itself: a header without its newline names nothing.
@@ -29,7 +41,7 @@ bool find_header(TextReader* reader, char* line, std::string* icon_name) {
     if (length == 0) return false;
     if (is_header_line(line)) {
       if (reader->at_end) return false;
-      *icon_name = derive_icon_name(line + kHeaderPrefixLength);
+      *icon_name = header_icon_name(line + kHeaderPrefixLength);
       return true;
     }
     if (reader->at_end) return false;
@@ -104,9 +116,22 @@ bool is_header_line(const char* line) {
   return strncmp(line, kHeaderPrefix, kHeaderPrefixLength) == 0;
 }
 
-std::string derive_icon_name(const char* text) {
+std::string derive_icon_name(const char* text_name) {
+  const size_t start = file_name_start(text_name);
+  size_t end = start;
+  while (text_name[end] != '\0' && text_name[end] != '.' &&
+         !is_white_space(text_name[end])) {
+    ++end;
+  }
+  return std::string(text_name, end) + ".icn";
+}
+
+std::string header_icon_name(const char* text) {
+  size_t length = strlen(text);
+  while (length > 0 && is_white_space(text[length - 1])) --length;
+  if (ends_in_icn(text, length)) return std::string(text, length);
   size_t end = 0;
-  while (text[end] != '\0' && !is_white_space(text[end])) ++end;
+  while (end < length && !is_white_space(text[end])) ++end;
   std::string name(text, end);
   const size_t dot = name.find('.', file_name_start(name.c_str()));
   if (dot != std::string::npos) name.erase(dot);

@@ -38,11 +38,21 @@ struct PackOutcome {
 // True when `line` begins with "ICON=" exactly (upper case, byte for byte).
 bool is_header_line(const char* line);
 
-// An icon file name from `text`: the text up to its first white-space
-// character (0x09 to 0x0D, blank), cut again at the first dot after its last
-// '/', then ".icn". face.txt gives face.icn, my face.txt gives my.icn,
-// ./sub/face.icn gives ./sub/face.icn, and an empty text gives .icn.
-std::string derive_icon_name(const char* text);
+// The icon file named after the text file `text_name`: its own name (after
+// the directory part, which stays whole) cut at its first white-space
+// character (0x09 to 0x0D, blank) or dot, then ".icn". face.txt gives
+// face.icn, my face.txt gives my.icn, a.b.txt gives a.icn, my icons/face.txt
+// gives my icons/face.icn.
+std::string derive_icon_name(const char* text_name);
+
+// The icon file a header line names, from `text`, the rest of the line after
+// "ICON=": that text without its trailing white space, exactly as it
+// stands when it ends in ".icn" in any case, so that every name pixdump
+// writes comes back (my face.icn, v1.2.icn, FACE.ICN). Otherwise it is cut
+// at its first white-space character and at the first dot of its own name,
+// and ".icn" added: "face" gives face.icn, "my face" gives my.icn,
+// "face.icn  a note" gives face.icn, an empty text gives .icn.
+std::string header_icon_name(const char* text);
 
 // Reads the next picture of a text source into `icon`. In header mode it
 // first skips to the next header line and names the icon after it in

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/file_io.h"
 
 namespace {
 
@@ -90,13 +91,15 @@ bool apply_option(PackState* state, const char* option) {
 
 int run_pixpack(int argc, const char* const* argv,
                 TextSourceConversion convert) {
+  const ToolUsage usage = {"pixpack", kSynopsis, kOptionLines,
+                           sizeof kOptionLines / sizeof kOptionLines[0]};
   if (argc < 2) {
-    print_usage("pixpack", kSynopsis, kOptionLines,
-                sizeof kOptionLines / sizeof kOptionLines[0]);
+    print_usage(kStandardError, usage);
     return 1;
   }
-  PackState state;
   int errors = 0;
+  if (answer_help_or_version(argc, argv, usage, &errors)) return errors;
+  PackState state;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (is_option(argument)) {

@@ -36,6 +36,30 @@ std::string repeated_row(const std::string& row_text) {
   return text;
 }
 
+std::string usage_screen(Tool tool) {
+  if (tool == Tool::kDump) {
+    return "\r\n\tpixdump ver " PIXTOOLS_VERSION
+           " : pixdump converter\r\n\r\n"
+           "\tUsage: pixdump [-w] [-s] [-ooutfile] [-n[a]] [-f[b]] [-h] "
+           "filenames... "
+           "\r\n"
+           "\t\t-w : overwrite even if output file exists\r\n"
+           "\t\t-s : output to standard-out\r\n"
+           "\t\t-o : output file-name is disignated as 'outfile'\r\n"
+           "\t\t-n[a] : set 'a' as on-char.  (if not exist 'a' then blank)\r\n"
+           "\t\t-f[b] : set 'b' as off-char. (if not exist 'b' then blank)\r\n"
+           "\t\t-h : add headers\r\n";
+  }
+  return "\r\n\tpixpack ver " PIXTOOLS_VERSION
+         " : pixpack converter\r\n\r\n"
+         "\tUsage: pixpack [-w] [-s] [-oicnfile] [-n[a]] [-h] filenames... \r\n"
+         "\t\t-w : overwrite even if icon file exists\r\n"
+         "\t\t-s : input from standard-in\r\n"
+         "\t\t-o : output file-name is disignated as 'icnfile'\r\n"
+         "\t\t-n[a] : set 'a' as on-char.  (if not exist 'a' then blank)\r\n"
+         "\t\t-h : get information from headers\r\n";
+}
+
 std::string error_line(const std::string& message,
                        const std::string& argument) {
   return "\r\n\terror : " + message + " \"" + argument + "\"\r\n";

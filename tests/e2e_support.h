@@ -27,6 +27,11 @@ std::string replace_chars(std::string text, char on, char off);
 // A text picture of 32 lines that are all `row_text`, CR LF line ends.
 std::string repeated_row(const std::string& row_text);
 
+enum class Tool { kDump, kPack };
+
+// The usage screen of a tool, CR LF included.
+std::string usage_screen(Tool tool);
+
 // The error line of `message` and `argument`, CR LF included.
 std::string error_line(const std::string& message, const std::string& argument);
 

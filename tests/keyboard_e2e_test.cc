@@ -98,6 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {"\x1b[15~"},
                 std::string(1, '\0'),
                 false,
+                0},
+        // A UTF-8 character of several bytes has no code of one byte.
+        KeyCase{"Utf8Character", {"\xC3\xA9"}, std::string(1, '\0'), false, 0},
+        KeyCase{"Utf8CharacterOfFourBytes",
+                {"\xF0\x9F\x98\x80"},
+                std::string(1, '\0'),
+                false,
                 0}),
     [](const testing::TestParamInfo<KeyCase>& param) {
       return param.param.name;
@@ -120,6 +127,59 @@ TEST_F(Keyboard, EscapeSequenceLeavesNothingBehind) {
              0);
   EXPECT_EQ(kOldText, read_file(dir.path("a.txt")));
   EXPECT_EQ(face_text(), read_file(dir.path("b.txt")));
+}
+
+// Only continuation bytes belong to a character: a byte above 0x7F that none
+// follows is a key of its own (a terminal of Latin-1, where "\xE9" is one
+// character), echoed as it is, and the key typed after it answers the next
+// question; a character of several bytes leaves nothing behind either.
+TEST_F(Keyboard, HighBytesTakeOnlyTheirContinuationBytes) {
+  SKIP_FOR_WINDOWS_PROGRAMS("the console delivers characters, not bytes");
+  const struct {
+    const char* typed;  // at the first question, nothing at the second
+    std::string echoes;
+  } cases[] = {
+      {"\xE9y", "\xE9"},  // a Latin-1 e-acute, then y
+      {"\xC3y", "\xC3"},  // the first byte of a character without the rest
+      {"\xA9y", "\xA9"},  // a continuation byte alone
+      {"\xFFy", "\xFF"},  // never in UTF-8
+      {"\xC3\xA9y", std::string(1, '\0')},  // a whole character, then y
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(visible(c.typed));
+    TempDir dir;
+    for (const char* name : {"a", "b"}) {
+      write_file(dir.path(std::string(name) + ".icn"), face_icon());
+      write_file(dir.path(std::string(name) + ".txt"), kOldText);
+    }
+    Invocation invocation =
+        invocation_for(PIXDUMP_PROGRAM, dir.root, {"a.icn", "b.icn"});
+    const TerminalRun outcome = run_at_terminal(invocation, {c.typed});
+    expect_run(outcome.run, "",
+               question("Output file", "a.txt") + c.echoes +
+                   question("Output file", "b.txt") + "y",
+               0);
+    EXPECT_EQ(kOldText, read_file(dir.path("a.txt")));
+    EXPECT_EQ(face_text(), read_file(dir.path("b.txt")));
+  }
+}
+
+// At a terminal the tool ends the line of its last question, so that the
+// shell's prompt begins a line of its own; the bytes to a pipe are those of
+// the question and the answer alone (AnswerTest).
+TEST_F(Keyboard, LastQuestionsLineEndsAtTheTerminal) {
+  SKIP_FOR_WINDOWS_PROGRAMS("wine's console redraws the screen its own way");
+  TempDir dir;
+  Invocation invocation = dump_over_an_old_text(dir);
+  const TerminalRun outcome =
+      run_at_terminal(invocation, {"n"}, ErrorTo::kTerminal);
+  expect_run(outcome.run, "", "", 0);
+  // The terminal shows each LF after a CR of its own (ONLCR).
+  std::string shown;
+  for (const char c : question("Output file", "face.txt") + "n\r\n") {
+    shown += c == '\n' ? "\r\n" : std::string(1, c);
+  }
+  EXPECT_EQ(visible(shown), visible(outcome.screen));
 }
 
 // At a user's screen, where standard error is the terminal itself, each
@@ -193,6 +253,33 @@ TEST_F(Keyboard, NameChangedWhileTheQuestionWaitsIsNotWritten) {
                    {"elsewhere.txt", "precious"},
                    to_link ? Files::value_type{"face.txt -> elsewhere.txt", ""}
                            : Files::value_type{"face.txt", "new"}});
+  }
+}
+
+// A file removed while the question waits is written as a new file after
+// a yes: nothing can be lost. (One replaced by another file is not written:
+// NameChangedWhileTheQuestionWaitsIsNotWritten.)
+TEST_F(Keyboard, FileRemovedWhileTheQuestionWaitsIsWrittenAnew) {
+  for (const bool pack : {false, true}) {
+    SCOPED_TRACE(pack ? "pixpack" : "pixdump");
+    TempDir dir;
+    write_file(dir.path("face.icn"), pack ? "old" : face_icon());
+    write_file(dir.path("face.txt"), pack ? face_text() : kOldText);
+    const std::string output = dir.path(pack ? "face.icn" : "face.txt");
+    Invocation invocation =
+        invocation_for(pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM, dir.root,
+                       {pack ? "face.txt" : "face.icn"});
+    const auto remove = [&] { unlink(output.c_str()); };
+    const TerminalRun outcome =
+        run_at_terminal(invocation, {TerminalStep::after(remove, "y")});
+    expect_run(outcome.run, "",
+               question(pack ? "Icon file" : "Output file",
+                        pack ? "face.icn" : "face.txt") +
+                   "y",
+               0);
+    expect_directory(dir.root,
+                     {{"face.icn", face_icon()},
+                      {"face.txt", pack ? face_text() : face_text()}});
   }
 }
 

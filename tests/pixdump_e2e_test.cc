@@ -10,16 +10,7 @@
 
 namespace {
 
-const std::string kUsage =
-    "\r\n\tpixdump ver 1.20 : pixdump converter\r\n\r\n"
-    "\tUsage: pixdump [-w] [-s] [-ooutfile] [-n[a]] [-f[b]] [-h] filenames... "
-    "\r\n"
-    "\t\t-w : overwrite even if output file exists\r\n"
-    "\t\t-s : output to standard-out\r\n"
-    "\t\t-o : output file-name is disignated as 'outfile'\r\n"
-    "\t\t-n[a] : set 'a' as on-char.  (if not exist 'a' then blank)\r\n"
-    "\t\t-f[b] : set 'b' as off-char. (if not exist 'b' then blank)\r\n"
-    "\t\t-h : add headers\r\n";
+const std::string kUsage = usage_screen(Tool::kDump);
 
 std::vector<ProgramCase> dump_cases() {
   const std::string face = face_icon();
@@ -87,6 +78,17 @@ std::vector<ProgramCase> dump_cases() {
        .err = error_line("cannot open icn-file:", "d.icn"),
        .status = 1},
       {.name = "NoArguments", .err = kUsage, .status = 1},
+      // --help and --version answer wherever they stand, and nothing else
+      // is done; the usage screen goes to standard output then.
+      {.name = "Help", .args = {"--help"}, .out = kUsage},
+      {.name = "HelpWinsOverEverythingElse", .args = {"-w", "face.icn", "-x", "--help", "--version"},
+       .before = {{"face.icn", face}}, .out = kUsage},
+      {.name = "Version", .args = {"--version"}, .out = "pixdump " PIXTOOLS_VERSION "\r\n"},
+      {.name = "VersionToAFullDisk", .args = {"--version"}, .standard_output_path = "/dev/full",
+       .err = error_line("cannot write text file:", "standard output"), .status = 1,
+       .linux_only = "/dev/full"},
+      {.name = "LongOptionsOtherwiseIllegal", .args = {"--hel"},
+       .err = error_line("illegal option ", "--hel"), .status = 1},
       {.name = "OptionsOnly", .args = {"-w", "-h"}},
       {.name = "IllegalOptionEndsTheRun", .args = {"nothere.icn", "-x", "face.icn"},
        .before = {{"face.icn", face}},

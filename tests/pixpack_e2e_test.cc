@@ -10,14 +10,7 @@
 
 namespace {
 
-const std::string kUsage =
-    "\r\n\tpixpack ver 1.20 : pixpack converter\r\n\r\n"
-    "\tUsage: pixpack [-w] [-s] [-oicnfile] [-n[a]] [-h] filenames... \r\n"
-    "\t\t-w : overwrite even if icon file exists\r\n"
-    "\t\t-s : input from standard-in\r\n"
-    "\t\t-o : output file-name is disignated as 'icnfile'\r\n"
-    "\t\t-n[a] : set 'a' as on-char.  (if not exist 'a' then blank)\r\n"
-    "\t\t-h : get information from headers\r\n";
+const std::string kUsage = usage_screen(Tool::kPack);
 
 std::string without_cr(std::string text) {
   std::erase(text, '\r');
@@ -110,6 +103,17 @@ std::vector<ProgramCase> pack_cases() {
        .before = {{"face.txt", text}}, .standard_input = ones_text,
        .changed = {{"face.icn", face}, {"pxp.icn", ones}}},
       {.name = "NoArguments", .err = kUsage, .status = 1},
+      // --help and --version answer wherever they stand, and nothing else
+      // is done; the usage screen goes to standard output then.
+      {.name = "Help", .args = {"--help"}, .out = kUsage},
+      {.name = "HelpWinsOverEverythingElse", .args = {"-w", "face.txt", "-x", "--help", "--version"},
+       .before = {{"face.txt", text}}, .out = kUsage},
+      {.name = "Version", .args = {"--version"}, .out = "pixpack " PIXTOOLS_VERSION "\r\n"},
+      {.name = "VersionToAFullDisk", .args = {"--version"}, .standard_output_path = "/dev/full",
+       .err = error_line("cannot write text file:", "standard output"), .status = 1,
+       .linux_only = "/dev/full"},
+      {.name = "LongOptionsOtherwiseIllegal", .args = {"--hel"},
+       .err = error_line("illegal option ", "--hel"), .status = 1},
       {.name = "OptionsOnly", .args = {"-w", "-h"}},
       {.name = "IllegalOptionEndsTheRunBeforeStandardInput", .args = {"-s", "/x"},
        .standard_input = text, .err = error_line("illegal option ", "/x"), .status = 1},
@@ -158,9 +162,13 @@ std::vector<ProgramCase> pack_cases() {
        .before = {{"block.txt", repeated_row("\xE2\x96\x88" + std::string(41, '.'))}},
        .changed = {{"block.icn", icon_with_rows(std::string("\x80\0\0\0\0\0", 6))}},
        .linux_only = kBytesAsArguments},
+      // A name that does not end in .icn is cut at white space and at its
+      // first dot; one that does is taken whole, a tab in it included.
       {.name = "HeaderNamesWithTabsAndDots", .args = {"-h", "all.txt"},
-       .before = {{"all.txt", "ICON=a\tb.icn\n" + text + "ICON=c.d.e\n" + ones_text}},
-       .changed = {{"a.icn", face}, {"c.icn", ones}}},
+       .before = {{"all.txt", "ICON=a\tb\n" + text + "ICON=c.d.e\n" + ones_text +
+                              "ICON=f\tg.icn\t\n" + ones_text}},
+       .changed = {{"a.icn", face}, {"c.icn", ones}, {"f\tg.icn", ones}},
+       .linux_only = "a tab in a file name"},
       // A name the platform rejects is reported whole, not cut to fit.
       {.name = "HeaderNameOf1000Characters", .args = {"-w", "-h", "all.txt"},
        .before = {{"all.txt", "ICON=" + std::string(1000, 'n') + "\n" + text}},

@@ -90,6 +90,10 @@ std::vector<WindowsCase> windows_cases() {
       {true, {.name = "Utf8HeaderName", .args = {"-h", "all.txt"},
               .before = {{"all.txt", "ICON=\xE2\x98\xBA.icn\r\n" + text}},
               .changed = {{"\xE2\x98\xBA.icn", face}}}},
+      // Windows' own way to ask for the usage screen, as --help.
+      {false, {.name = "SlashQuestionMarkIsHelp", .args = {"/?"}, .out = usage_screen(Tool::kDump)}},
+      {true, {.name = "SlashQuestionMarkIsHelpToo", .args = {"-w", "/?"},
+              .out = usage_screen(Tool::kPack)}},
   };
   // clang-format on
 }
