@@ -239,52 +239,19 @@ enum class PlaceResult {
   kNameTaken,   // a file took the absent name meanwhile: it is kept
   kNotRenamed,  // the file may not be replaced by a rename (an append-only
                 // directory, a mount point): write it in place
-  kNoUnnamed    // an unnamed file cannot be given a name here: try again
+  kNoUnnamed,   // an unnamed file cannot be given a name here: try again
                 // with a named one
+  kUnclosed     // in place, but its close failed: it may not be whole
 };
 
-// Puts the written temporary file in the place of `path` and closes it.
-// Over an existing file: named, closed, then renamed over it. Under an
-// absent name: given that name at once; with `only_if_absent` a file that
-// took the name meanwhile is kept.
-PlaceResult place_temporary(Temporary* temporary, const char* path,
-                            bool replacing, bool only_if_absent) {
-  if (!temporary->named) {
-    const char* target = replacing ? temporary->name : path;
-    bool linked = link_unnamed(temporary->fd, target);
-    // A name left by an earlier process of the same number: the next one.
-    for (unsigned attempt = 1;
-         !linked && replacing && errno == EEXIST && attempt < 100 &&
-         temporary_name_beside(path, process_number(), attempt, PATH_MAX,
-                               temporary->name);
-         ++attempt) {
-      linked = link_unnamed(temporary->fd, target);
-    }
-    if (!linked) {
-      const int error = errno;
-      close(temporary->fd);
-      if (error == EEXIST && !replacing) return PlaceResult::kNameTaken;
-      if (error == ENOENT || error == EXDEV || error == EPERM) {
-        g_unnamed_files_work = false;  // no /proc, or no linking of them
-        return PlaceResult::kNoUnnamed;
-      }
-      return PlaceResult::kFailed;
-    }
-    if (!replacing) {  // the new file has its own name now
-      if (close_file(temporary->fd)) return PlaceResult::kPlaced;
-      unlink(path);
-      return PlaceResult::kFailed;
-    }
-    temporary->named = true;
-  }
-  if (!close_file(temporary->fd)) {
-    unlink(temporary->name);
-    temporary->named = false;
-    return PlaceResult::kFailed;
-  }
+// Renames the named temporary file over `path`, or, with `exclusive`, puts
+// it under the absent name `path` unless a file took that name meanwhile.
+// The temporary name is gone afterwards.
+PlaceResult rename_temporary(Temporary* temporary, const char* path,
+                             bool replacing, bool exclusive) {
   bool renamed;
   bool linked = false;  // the new name made by link(), beside the old one
-  if (replacing || !only_if_absent) {
+  if (!exclusive) {
     renamed = rename(temporary->name, path) == 0;
   } else {
     renamed = renameat2(AT_FDCWD, temporary->name, AT_FDCWD, path,
@@ -306,6 +273,63 @@ PlaceResult place_temporary(Temporary* temporary, const char* path,
   return PlaceResult::kFailed;
 }
 
+// Puts an unnamed temporary file in place and closes it: under the absent
+// name `path` at once, or, to replace the file there, under its temporary
+// name just before it is renamed over it, so that it has a name of its own
+// only for that moment.
+PlaceResult place_unnamed(Temporary* temporary, const char* path,
+                          bool replacing) {
+  const char* target = replacing ? temporary->name : path;
+  bool linked = link_unnamed(temporary->fd, target);
+  // A name left by an earlier process of the same number: the next one.
+  for (unsigned attempt = 1;
+       !linked && replacing && errno == EEXIST && attempt < 100 &&
+       temporary_name_beside(path, process_number(), attempt, PATH_MAX,
+                             temporary->name);
+       ++attempt) {
+    linked = link_unnamed(temporary->fd, target);
+  }
+  if (!linked) {
+    const int error = errno;
+    close(temporary->fd);
+    if (error == EEXIST && !replacing) return PlaceResult::kNameTaken;
+    if (error == ENOENT || error == EXDEV || error == EPERM) {
+      g_unnamed_files_work = false;  // no /proc, or no linking of them
+      return PlaceResult::kNoUnnamed;
+    }
+    return PlaceResult::kFailed;
+  }
+  if (!replacing) {
+    if (close_file(temporary->fd)) return PlaceResult::kPlaced;
+    unlink(path);
+    return PlaceResult::kFailed;
+  }
+  temporary->named = true;
+  const PlaceResult result = rename_temporary(temporary, path, true, false);
+  // The file systems that have unnamed files report no write failure at
+  // close; should one do so, the file in place may not be whole.
+  if (!close_file(temporary->fd) && result == PlaceResult::kPlaced) {
+    return PlaceResult::kUnclosed;
+  }
+  return result;
+}
+
+// Puts the written temporary file in the place of `path` and closes it.
+// Over an existing file (`replacing`) it is renamed over it; under an
+// absent name with `only_if_absent`, a file that took the name meanwhile is
+// kept.
+PlaceResult place_temporary(Temporary* temporary, const char* path,
+                            bool replacing, bool only_if_absent) {
+  if (!temporary->named) return place_unnamed(temporary, path, replacing);
+  if (!close_file(temporary->fd)) {
+    unlink(temporary->name);
+    temporary->named = false;
+    return PlaceResult::kFailed;
+  }
+  return rename_temporary(temporary, path, replacing,
+                          !replacing && only_if_absent);
+}
+
 // Writes a new file under the absent name `path` through a temporary file.
 ReplaceResult create_through_temporary(const char* path, bool only_if_absent,
                                        const void* data, size_t size) {
@@ -321,6 +345,8 @@ ReplaceResult create_through_temporary(const char* path, bool only_if_absent,
     switch (place_temporary(&temporary, path, false, only_if_absent)) {
       case PlaceResult::kPlaced:
         return ReplaceResult::kReplaced;
+      case PlaceResult::kUnclosed:
+        return ReplaceResult::kDamaged;
       case PlaceResult::kNameTaken:
         return ReplaceResult::kAppeared;
       case PlaceResult::kNoUnnamed:
@@ -351,7 +377,7 @@ bool directory_is_append_only(const char* path) {
 }
 
 // How the replacement of an existing file through a temporary one ended.
-enum class RenameResult { kDone, kFailed, kInPlace };
+enum class RenameResult { kDone, kFailed, kInPlace, kUnclosed };
 
 // Replaces the file `path`, open on `old`, by a temporary file that is
 // given everything the old one carries.
@@ -374,6 +400,8 @@ RenameResult replace_through_temporary(int old, const char* path,
     switch (place_temporary(&temporary, path, true, false)) {
       case PlaceResult::kPlaced:
         return RenameResult::kDone;
+      case PlaceResult::kUnclosed:
+        return RenameResult::kUnclosed;
       case PlaceResult::kNoUnnamed:
         continue;
       case PlaceResult::kNotRenamed:
@@ -423,9 +451,10 @@ ReplaceResult replace_regular_file(const char* name,
   if (!in_place) {
     renamed = replace_through_temporary(old, path, metadata, data, size);
   }
-  ReplaceResult result = renamed == RenameResult::kDone
-                             ? ReplaceResult::kReplaced
-                             : ReplaceResult::kCannotWrite;
+  ReplaceResult result =
+      renamed == RenameResult::kDone       ? ReplaceResult::kReplaced
+      : renamed == RenameResult::kUnclosed ? ReplaceResult::kDamaged
+                                           : ReplaceResult::kCannotWrite;
   if (renamed == RenameResult::kInPlace) {
     result = overwrite_open_file(old, static_cast<off_t>(status.stx_size),
                                  static_cast<const char*>(data), size);

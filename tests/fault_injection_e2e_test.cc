@@ -1,18 +1,14 @@
 // fault_injection_e2e_test.cc - every file operation of a conversion failed
 // in turn under strace: no failure may go unreported or cost a file.
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/e2e_support.h"
 #include "tests/process.h"
+#include "tests/strace_support.h"
 #include "tests/temp_dir.h"
 #include "tests/visible.h"
 
@@ -32,75 +28,8 @@ const std::set<std::string> kFileOperations = {
     "stat",       "statx",      "truncate",     "unlink",      "unlinkat",
     "write",      "writev"};
 
-// strace as found on PATH; empty when it is not installed.
-std::string find_strace() {
-  const char* path = getenv("PATH");
-  std::stringstream directories(path != nullptr ? path : "");
-  std::string directory;
-  while (std::getline(directories, directory, ':')) {
-    const std::string candidate =
-        (directory.empty() ? "." : directory) + "/strace";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
-
-const std::string& strace_program() {
-  static const std::string program = find_strace();
-  return program;
-}
-
 bool starts_with(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-// `program` with `args` run under strace with `strace_args` in `dir`.
-RunResult run_traced(const std::vector<std::string>& strace_args,
-                     const std::string& dir, const std::string& program,
-                     const std::vector<std::string>& args,
-                     const std::string& standard_input) {
-  std::vector<std::string> all = strace_args;
-  all.push_back("--");
-  for (const std::string& word : tool_command(program)) all.push_back(word);
-  all.insert(all.end(), args.begin(), args.end());
-  Invocation invocation = invocation_for(strace_program(), dir, all);
-  invocation.host_program = true;
-  invocation.standard_input = standard_input;
-  return run_program(invocation);
-}
-
-// Why strace cannot trace here (ptrace not permitted, say); empty when it can.
-const std::string& tracing_refusal() {
-  static const std::string refusal = [] {
-    TempDir dir;
-    const RunResult run = run_traced({"-f", "-o", "/dev/null"}, dir.root,
-                                     PIXDUMP_PROGRAM, {}, "");
-    return starts_with(run.standard_error, "strace: ") ? run.standard_error
-                                                       : std::string();
-  }();
-  return refusal;
-}
-
-// Every call recorded in `trace`, by its name, in the order made. A call that
-// another process interrupts is recorded once: its resumed part has no name.
-std::map<std::string, std::vector<std::string>> calls_in(
-    const std::string& trace) {
-  std::map<std::string, std::vector<std::string>> calls;
-  std::stringstream lines(trace);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const size_t at = line.find_first_not_of("0123456789 ");
-    if (at == std::string::npos) continue;
-    const size_t end =
-        line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_", at);
-    if (end == std::string::npos || end == at || line[end] != '(') continue;
-    // The call as made, without its result, for the report of a fault.
-    size_t result = line.rfind(" = ");
-    if (result == std::string::npos || result < end) result = line.size();
-    calls[line.substr(at, end - at)].push_back(
-        line.substr(at, std::min<size_t>(result - at, 100)));
-  }
-  return calls;
 }
 
 // The calls of each file operation a run of the case makes.
@@ -121,20 +50,6 @@ std::map<std::string, std::vector<std::string>> file_operations_made(
     if (kFileOperations.count(call)) made[call] = lines;
   }
   return made;
-}
-
-// False when strace does not know `call` on this system, so that a name it
-// rejects cannot pass for a failure of the tool.
-bool strace_knows(const std::string& call) {
-  static std::map<std::string, bool> known;
-  if (!known.count(call)) {
-    TempDir dir;
-    const RunResult run = run_traced(
-        {"-o", "/dev/null", "-e", "inject=" + call + ":error=EIO:when=65535"},
-        dir.root, PIXDUMP_PROGRAM, {}, "");
-    known[call] = !starts_with(run.standard_error, "strace: ");
-  }
-  return known[call];
 }
 
 // The number of error lines that make up `text`, "\r\n\terror : <message>
@@ -262,33 +177,13 @@ std::string fault_in(const SweepCase& c, const RunResult& run,
   return "";
 }
 
-// The sanitizer runtime makes file calls of its own before main, and its leak
-// check cannot run under a tracer: a failure of those would read as one of
-// the tool's. The plain build sweeps the tools' calls.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 class FaultInjectionTest : public testing::TestWithParam<SweepCase> {};
 
 // Fails the N-th call of each file operation the conversion makes, for every
 // N, one run each.
 TEST_P(FaultInjectionTest, EveryFailureShowsAndNoFileIsLost) {
-  if (kSanitized) GTEST_SKIP() << "the sanitizer runtime's own calls";
-  // Under an emulator strace sees the emulator's calls: its loading of the
-  // tool and of the C library would fail in turn, not only the tool's.
-  if (tools_run_under_emulator())
-    GTEST_SKIP() << "strace would fail the emulator's own file calls too";
-  if (strace_program().empty()) GTEST_SKIP() << "strace is not installed";
-  if (!tracing_refusal().empty()) GTEST_SKIP() << tracing_refusal();
+  const std::string refusal = strace_sweep_refusal();
+  if (!refusal.empty()) GTEST_SKIP() << refusal;
   const SweepCase& c = GetParam();
   const std::map<std::string, std::vector<std::string>> made =
       file_operations_made(c.program, c.args, c.before, c.standard_input);

@@ -172,9 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
       return param.param.name;
     });
 
-// pixdump -s *.icn | head -c 1: once the reader has gone, the run ends
-// quietly, the way a closed pipe ends any Unix filter.
-TEST(Faults, ClosedPipeEndsTheRunQuietly) {
+// pixdump -s of 100 icons into a pipe whose reader takes one byte and goes
+// away, as head -c 1 does; `ignored` signals ignored in the tool.
+RunResult dump_into_a_pipe_read_once(const std::vector<int>& ignored) {
   TempDir dir;
   std::vector<std::string> args = {"-s"};
   for (int i = 0; i < 100; ++i) {
@@ -182,7 +182,10 @@ TEST(Faults, ClosedPipeEndsTheRunQuietly) {
     args.push_back("i" + std::to_string(i) + ".icn");
   }
   int pipe_ends[2];
-  ASSERT_EQ(0, pipe(pipe_ends));
+  if (pipe(pipe_ends) != 0) {
+    ADD_FAILURE() << "set-up: pipe";
+    return {};
+  }
   const pid_t head = fork();
   if (head == 0) {
     close(pipe_ends[1]);
@@ -192,11 +195,19 @@ TEST(Faults, ClosedPipeEndsTheRunQuietly) {
   close(pipe_ends[0]);
   Invocation invocation = invocation_for(PIXDUMP_PROGRAM, dir.root, args);
   invocation.standard_output_fd = pipe_ends[1];
+  invocation.ignored_signals = ignored;
   const RunResult run = run_program(invocation);
   close(pipe_ends[1]);
   int head_status = 0;
   waitpid(head, &head_status, 0);
   EXPECT_EQ(0, WEXITSTATUS(head_status));
+  return run;
+}
+
+// pixdump -s *.icn | head -c 1: once the reader has gone, the run ends
+// quietly, the way a closed pipe ends any Unix filter.
+TEST(Faults, ClosedPipeEndsTheRunQuietly) {
+  const RunResult run = dump_into_a_pipe_read_once({});
 #ifdef TOOLS_ON_WINDOWS
   // STATUS_PIPE_BROKEN, of which wine passes on the low byte.
   EXPECT_EQ(0x4B, run.exit_status);
@@ -204,6 +215,15 @@ TEST(Faults, ClosedPipeEndsTheRunQuietly) {
   EXPECT_EQ(SIGPIPE, run.signal);
 #endif
   EXPECT_EQ("", run.standard_error);
+}
+
+// Started with SIGPIPE ignored, as some services and shells start their
+// commands, the tool sees the write fail: it says so once, for standard
+// output, and ends there rather than fail again for every icon left.
+TEST(Faults, ClosedPipeWithSigpipeIgnoredEndsTheRunAtOnce) {
+  SKIP_ON_WINDOWS("SIGPIPE");
+  expect_run(dump_into_a_pipe_read_once({SIGPIPE}), "",
+             error_line("cannot write text file:", "standard output"), 1);
 }
 
 }  // namespace

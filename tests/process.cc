@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -105,6 +106,7 @@ std::string read_all(int fd) {
        2);
   for (const int signal_number : invocation.ignored_signals)
     signal(signal_number, SIG_IGN);
+  if (invocation.creation_mask >= 0) umask(mode_t(invocation.creation_mask));
   if (chdir(invocation.dir.c_str()) != 0) _exit(126);
   const struct rlimit no_core = {0, 0};
   setrlimit(RLIMIT_CORE, &no_core);

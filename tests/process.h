@@ -31,6 +31,7 @@ struct Invocation {
   long max_file_bytes = 0;           // ulimit -f in bytes, when not 0
   long max_stack_bytes = 0;          // ulimit -s in bytes, when not 0
   std::vector<int> ignored_signals;  // ignored when the program starts
+  int creation_mask = -1;            // the umask, when not -1
 };
 
 // True when the tools this build made run under an emulator (a cross build

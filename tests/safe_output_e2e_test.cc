@@ -302,13 +302,56 @@ TEST(SafeOutput, SmallStack) {
   EXPECT_EQ(face_icon(), read_file(dir.path("face.icn")));
 }
 
+// What pixpack -h shows of a name from header lines on standard error, at a
+// terminal or through a pipe: the question for an existing icon "<name>x",
+// then the error line for "<name>nodir/y", whose directory is missing.
+struct NameShown {
+  std::string seen;
+  int status;
+};
+
+NameShown show_header_names(const std::string& name, bool at_terminal) {
+  TempDir dir;
+  write_file(dir.path("asked.txt"), "ICON=" + name + "x\r\n" + face_text());
+  write_file(dir.path("failing.txt"),
+             "ICON=" + name + "nodir/y\r\n" + face_text());
+  write_file(dir.path(name + "x.icn"), "old");
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    ADD_FAILURE() << "set-up: openpty";
+    return {"", -1};
+  }
+  struct termios settings;
+  tcgetattr(slave, &settings);
+  cfmakeraw(&settings);  // the bytes as the tool wrote them
+  tcsetattr(slave, TCSANOW, &settings);
+  Invocation invocation = invocation_for(
+      PIXPACK_PROGRAM, dir.root, {"-h", "asked.txt", "-w", "failing.txt"});
+  if (at_terminal) invocation.standard_error_fd = slave;
+  const RunResult run = run_program(invocation);
+  close(slave);
+  std::string seen = run.standard_error;
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  char chunk[4096];
+  ssize_t got;
+  while ((got = read(master, chunk, sizeof chunk)) > 0)
+    seen.append(chunk, size_t(got));
+  close(master);
+  return {seen, run.exit_status};
+}
+
+// What the user sees of `name` in the question (which, with no keyboard to
+// answer, refuses) and in the error line.
+std::string question_and_error(const std::string& name) {
+  return question("Icon file", name + "x.icn") +
+         error_line("cannot open icn-file:", name + "nodir/y.icn");
+}
+
 // Names from header lines reach the terminal with their control bytes shown
 // as '?': a name cannot retitle the window or draw a question of its own.
 // Written anywhere else, a name stays byte for byte.
 TEST(SafeOutput, ControlBytesOfNamesAtATerminal) {
   const std::string title = "\x1b]0;owned\x07";
-  const std::string asked = "ICON=" + title + "x\r\n" + face_text();
-  const std::string failing = "ICON=" + title + "nodir/y\r\n" + face_text();
   const std::string shown = "?]0;owned?";
   if (!pseudo_terminal_refusal().empty()) {
     GTEST_SKIP() << pseudo_terminal_refusal();
@@ -322,35 +365,71 @@ TEST(SafeOutput, ControlBytesOfNamesAtATerminal) {
 #endif
   for (const bool at_terminal : places) {
     SCOPED_TRACE(at_terminal ? "at a terminal" : "to a pipe");
-    TempDir dir;
-    write_file(dir.path("asked.txt"), asked);
-    write_file(dir.path("failing.txt"), failing);
-    write_file(dir.path(title + "x.icn"), "old");
-    int master = -1, slave = -1;
-    ASSERT_EQ(0, openpty(&master, &slave, nullptr, nullptr, nullptr));
-    struct termios settings;
-    tcgetattr(slave, &settings);
-    cfmakeraw(&settings);  // the bytes as the tool wrote them
-    tcsetattr(slave, TCSANOW, &settings);
-    Invocation invocation = invocation_for(
-        PIXPACK_PROGRAM, dir.root, {"-h", "asked.txt", "-w", "failing.txt"});
-    if (at_terminal) invocation.standard_error_fd = slave;
-    const RunResult run = run_program(invocation);
-    close(slave);
-    std::string seen = run.standard_error;
-    fcntl(master, F_SETFL, O_NONBLOCK);
-    char chunk[4096];
-    ssize_t got;
-    while ((got = read(master, chunk, sizeof chunk)) > 0)
-      seen.append(chunk, size_t(got));
-    close(master);
-    // With no keyboard to answer, the question refuses.
-    const std::string name = at_terminal ? shown : title;
-    EXPECT_EQ(
-        visible(question("Icon file", name + "x.icn") +
-                error_line("cannot open icn-file:", name + "nodir/y.icn")),
-        visible(seen));
-    EXPECT_EQ(1, run.exit_status);
+    const NameShown run = show_header_names(title, at_terminal);
+    EXPECT_EQ(visible(question_and_error(at_terminal ? shown : title)),
+              visible(run.seen));
+    EXPECT_EQ(1, run.status);
+  }
+}
+
+// The C1 controls show as '?' at a terminal too, where some take a byte
+// such as 0x9B for ESC [: a byte 0x80 to 0x9F that is no part of a UTF-8
+// character, and each character U+0080 to U+009F, as one '?' for its two
+// bytes. Every other UTF-8 character shows as it is, the bytes 0x80 to 0x9F
+// inside it included, and through a pipe every byte stays.
+TEST(SafeOutput, C1ControlsOfNamesAtATerminal) {
+  SKIP_ON_WINDOWS("names that are not UTF-8, and a terminal of its own");
+  if (!pseudo_terminal_refusal().empty()) {
+    GTEST_SKIP() << pseudo_terminal_refusal();
+  }
+  struct NameCase {
+    std::string name;
+    std::string shown;  // at a terminal
+  };
+  const std::vector<NameCase> cases = {
+      {"a\x9b"
+       "b",
+       "a?b"},  // CSI alone
+      {"a\x80\x9f"
+       "b",
+       "a??b"},  // the range's ends, alone
+      {"a\xc2\x9b"
+       "b",
+       "a?b"},  // U+009B, CSI as a character
+      {"a\xc2\x80\xc2\x9f"
+       "b",
+       "a??b"},
+      // Just past the C1 controls: a no-break space, and é.
+      {"a\xc2\xa0"
+       "b",
+       "a\xc2\xa0"
+       "b"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      // Characters whose later bytes lie between 0x80 and 0x9F: a quotation
+      // mark (U+201B) and an emoji (U+1F600).
+      {"a\xe2\x80\x9b"
+       "b",
+       "a\xe2\x80\x9b"
+       "b"},
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+      // Not characters: an overlong form of ESC and a character cut short
+      // leave their 0x9B and 0x80 alone.
+      {"a\xc0\x9b"
+       "b",
+       "a\xc0?b"},
+      {"a\xe2\x80"
+       "b",
+       "a\xe2?b"},
+  };
+  for (const NameCase& c : cases) {
+    for (const bool at_terminal : {true, false}) {
+      SCOPED_TRACE(visible(c.name) +
+                   (at_terminal ? " at a terminal" : " to a pipe"));
+      const NameShown run = show_header_names(c.name, at_terminal);
+      EXPECT_EQ(visible(question_and_error(at_terminal ? c.shown : c.name)),
+                visible(run.seen));
+      EXPECT_EQ(1, run.status);
+    }
   }
 }
 

@@ -1,0 +1,102 @@
+// file_metadata.cc - a file's owner, mode, ACL, extended attributes, inode
+// flags and links, read through the system and its own programs.
+#include "tests/file_metadata.h"
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+#include "tests/host_programs.h"
+#include "tests/temp_dir.h"
+#include "tests/visible.h"
+
+namespace {
+
+// The user.* extended attributes of `path` as "name=value", sorted by name.
+std::string user_attributes(const std::string& path) {
+  char names[4096];
+  const ssize_t length = listxattr(path.c_str(), names, sizeof names);
+  std::set<std::string> sorted;
+  for (ssize_t at = 0; at < length;) {
+    const std::string name(names + at);
+    at += ssize_t(name.size()) + 1;
+    if (name.compare(0, 5, "user.") != 0) continue;
+    char value[4096];
+    const ssize_t got =
+        getxattr(path.c_str(), name.c_str(), value, sizeof value);
+    sorted.insert(name + "=" +
+                  visible(std::string(value, got > 0 ? size_t(got) : 0)));
+  }
+  std::string listed;
+  for (const std::string& entry : sorted) listed += " " + entry;
+  return listed;
+}
+
+// What getfacl -c lists, its entries one after another on one line.
+std::string acl_entries(const std::string& path) {
+  if (!acl_programs_missing().empty()) return " (no getfacl)";
+  const RunResult run = run_host({"getfacl", "-c", "-p", path});
+  if (run.exit_status != 0) return " (getfacl failed)";
+  std::string entries;
+  std::stringstream lines(run.standard_output);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) entries += " " + line;
+  }
+  return entries;
+}
+
+// The flags field of what lsattr shows.
+std::string inode_flags(const std::string& path) {
+  if (!flag_programs_missing().empty()) return "(no lsattr)";
+  const RunResult run = run_host({"lsattr", path});
+  const std::string& shown = run.standard_output;
+  return run.exit_status == 0 ? shown.substr(0, shown.find(' '))
+                              : "(lsattr failed)";
+}
+
+}  // namespace
+
+std::string acl_programs_missing() {
+  for (const char* program : {"setfacl", "getfacl"}) {
+    if (program_on_path(program).empty())
+      return std::string(program) + " is not installed (package acl)";
+  }
+  return "";
+}
+
+std::string flag_programs_missing() {
+  for (const char* program : {"chattr", "lsattr"}) {
+    if (program_on_path(program).empty())
+      return std::string(program) + " is not installed (package e2fsprogs)";
+  }
+  return "";
+}
+
+bool inode_flag_sticks(const std::string& dir, char letter) {
+  if (!flag_programs_missing().empty()) return false;
+  const std::string probe = dir + "/.flag-probe";
+  write_file(probe, "");
+  const bool set =
+      run_host({"chattr", std::string("+") + letter, probe}).exit_status == 0;
+  const bool kept = set && inode_flags(probe).find(letter) != std::string::npos;
+  run_host({"chattr", std::string("-") + letter, probe});
+  unlink(probe.c_str());
+  return kept;
+}
+
+std::string file_metadata(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return "no file " + path;
+  char mode[16];
+  snprintf(mode, sizeof mode, "%04o", unsigned(status.st_mode & 07777));
+  return "owner " + std::to_string(status.st_uid) + ", group " +
+         std::to_string(status.st_gid) + "\nmode " + mode + "\nacl" +
+         acl_entries(path) + "\nuser attributes" + user_attributes(path) +
+         "\nflags " + inode_flags(path) + "\nlinks " +
+         std::to_string(status.st_nlink) + "\ncontent " +
+         visible(read_file(path)) + "\n";
+}
