@@ -208,9 +208,12 @@ bool create_temporary(const char* path, mode_t mode, Temporary* temporary) {
   return false;
 }
 
-// Gives an unnamed temporary file the name `to`, through its descriptor's
-// entry in /proc.
+// Gives an unnamed temporary file the name `to`: through its descriptor
+// where the system allows the file's opener that (Linux 6.10 on), else
+// through its descriptor's entry in /proc.
 bool link_unnamed(int fd, const char* to) {
+  if (linkat(fd, "", AT_FDCWD, to, AT_EMPTY_PATH) == 0) return true;
+  if (errno != ENOENT && errno != EPERM && errno != EINVAL) return false;
   char from[32] = "/proc/self/fd/";
   char* at = from + strlen(from);
   char digits[12];
