@@ -6,8 +6,8 @@
 #include <string>
 
 #include "benchmark/benchmark.h"
-#include "common/icon_format.h"
-#include "common/text_stream.h"
+#include "format/icon_format.h"
+#include "input/text_reader.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// console_test.cc - the argument syntax and the exit status.
-#include "common/console.h"
+// command_line_test.cc - the argument syntax and the exit status.
+#include "cli/command_line.h"
 
 #include "gtest/gtest.h"
 

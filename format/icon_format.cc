@@ -1,10 +1,8 @@
 // icon_format.cc - the icon file record and the row conversions.
-#include "common/icon_format.h"
+#include "format/icon_format.h"
 
 #include <cstdint>
 #include <cstring>
-
-#include "common/file_io.h"
 
 void set_icon_header(IconRecord* icon) {
   memcpy(icon->bytes, kIconHeader, kHeaderBytes);
@@ -62,8 +60,7 @@ uint64_t load_first_char_low(const char* chars) {
          uint64_t{b[6]} << 48 | uint64_t{b[7]} << 56;
 }
 
-}  // namespace
-
+// The 44 characters of a row written straight to `text`, with no terminator.
 void render_row_into(const unsigned char* row, char on_char, char off_char,
                      char* text) {
   // Eight pixels at a time, each a whole byte of a word: this keeps the
@@ -80,6 +77,8 @@ void render_row_into(const unsigned char* row, char on_char, char off_char,
   const uint64_t last = pixel_chars(row[kRowBytes - 1], off, flip);
   memcpy(text + 8 * (kRowBytes - 1), &last, 4);
 }
+
+}  // namespace
 
 RowText render_row(const unsigned char* row, char on_char, char off_char) {
   RowText text;
@@ -126,18 +125,11 @@ PackedRow pack_row(const char* line, char on_char) {
   return packed;
 }
 
-IconReadResult read_icon_record(int fd, long known_length, IconRecord* icon) {
-  if (known_length >= 0 && known_length != static_cast<long>(kIconBytes)) {
-    return IconReadResult::kIllegal;
+bool take_icon_file(const unsigned char* bytes, size_t length,
+                    IconRecord* icon) {
+  if (length != kIconBytes || memcmp(bytes, kIconHeader, kHeaderBytes) != 0) {
+    return false;
   }
-  // One byte more than a record, so that a longer file shows as one; a file
-  // whose length is known to be a record's is read in one piece.
-  unsigned char buffer[kIconBytes + 1];
-  const size_t wanted = known_length >= 0 ? kIconBytes : kIconBytes + 1;
-  const long length = read_up_to(fd, buffer, wanted);
-  if (length < 0) return IconReadResult::kReadFailed;
-  if (length != static_cast<long>(kIconBytes)) return IconReadResult::kIllegal;
-  memcpy(icon->bytes, buffer, kIconBytes);
-  return icon_header_is_valid(*icon) ? IconReadResult::kValid
-                                     : IconReadResult::kIllegal;
+  memcpy(icon->bytes, bytes, kIconBytes);
+  return true;
 }

@@ -1,13 +1,13 @@
 // icon_format.h - the icon file record and the conversion of one row between
-// its packed bits and its text.
+// its packed bits and its text: bytes in, verdicts and rows out, no I/O.
 //
 // An icon file is exactly 200 bytes: an 8-byte header of four little-endian
 // 16-bit words (1, 1, 44, 32), then 32 rows of 6 bytes, top row first. Pixel x
 // of a row is bit (7 - x % 8) of byte x / 8, so the most significant bit of
 // the first byte is the leftmost pixel. The last four bits of every row are
 // spare: written as 0, ignored on reading. Nothing may follow the 200 bytes.
-#ifndef PIXTOOLS_COMMON_ICON_FORMAT_H_
-#define PIXTOOLS_COMMON_ICON_FORMAT_H_
+#ifndef PIXTOOLS_FORMAT_ICON_FORMAT_H_
+#define PIXTOOLS_FORMAT_ICON_FORMAT_H_
 
 #include <cstddef>
 
@@ -21,11 +21,6 @@ static_assert(kIconBytes == 200, "an icon file is 200 bytes");
 // The header every icon file begins with: 1, 1, 44 pixels across, 32 rows.
 inline constexpr unsigned char kIconHeader[kHeaderBytes] = {
     0x01, 0x00, 0x01, 0x00, 0x2C, 0x00, 0x20, 0x00};
-
-// A text picture's optional header line begins with these five characters,
-// followed directly by the icon's name.
-constexpr char kHeaderPrefix[] = "ICON=";
-constexpr size_t kHeaderPrefixLength = sizeof kHeaderPrefix - 1;
 
 struct IconRecord {
   unsigned char bytes[kIconBytes];
@@ -57,11 +52,6 @@ bool icon_header_is_valid(const IconRecord& icon);
 // clear one, pixel 0 first. The spare bits are not looked at.
 RowText render_row(const unsigned char* row, char on_char, char off_char);
 
-// The same 44 characters written straight to `text`, with no terminator:
-// for a picture built in place.
-void render_row_into(const unsigned char* row, char on_char, char off_char,
-                     char* text);
-
 // The bitmap row of one line as read, newline included if it has one. The line
 // ends at its first NUL. A line longer than 44 characters is examined over its
 // first 44; a shorter one over all its characters but the last, which is
@@ -69,18 +59,10 @@ void render_row_into(const unsigned char* row, char on_char, char off_char,
 // exactly; every other character is off.
 PackedRow pack_row(const char* line, char on_char);
 
-// What reading an icon file found.
-enum class IconReadResult {
-  kValid,      // 200 bytes with the right header
-  kIllegal,    // not 200 bytes, or a wrong header
-  kReadFailed  // the file could not be read (a directory, an I/O error)
-};
+// Takes `length` bytes, all that an icon file holds, as the icon `icon`:
+// false, with `icon` unchanged, when they are not 200 or do not begin with
+// the fixed header. The bitmap is never examined.
+bool take_icon_file(const unsigned char* bytes, size_t length,
+                    IconRecord* icon);
 
-// Reads the whole icon file open on `fd` into `icon` and checks it.
-// `known_length` is the length of a regular file as the file system gives it,
-// or -1 where there is none: then the length is found by reading (at most 201
-// bytes), so pipes and devices are measured as surely as regular files. Does
-// not close `fd`.
-IconReadResult read_icon_record(int fd, long known_length, IconRecord* icon);
-
-#endif  // PIXTOOLS_COMMON_ICON_FORMAT_H_
+#endif  // PIXTOOLS_FORMAT_ICON_FORMAT_H_

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/file_io.h"
+#include "sys/files.h"
 
 struct FuzzCommandLine {
   std::vector<std::string> words;

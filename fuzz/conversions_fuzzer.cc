@@ -19,10 +19,11 @@
 #include <iterator>
 #include <string>
 
-#include "common/icon_format.h"
-#include "common/text_scan.h"
-#include "common/text_stream.h"
+#include "format/icon_format.h"
+#include "format/text_picture.h"
 #include "fuzz/fuzz_check.h"
+#include "input/text_reader.h"
+#include "input/text_scan.h"
 #include "pixdump/convert_icon_file.h"
 #include "pixpack/convert_text_source.h"
 

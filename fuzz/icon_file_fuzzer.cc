@@ -7,8 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "common/icon_format.h"
+#include "format/icon_format.h"
 #include "fuzz/fuzz_check.h"
+#include "input/icon_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int file = memfd_create("icon-file", 0);
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(lseek(file, 0, SEEK_SET) == 0);
 
   IconRecord icon;
-  const IconReadResult result = read_icon_record(file, -1, &icon);
+  const IconReadResult result = read_icon_file(file, -1, &icon);
   const bool valid =
       size == kIconBytes && memcmp(data, kIconHeader, kHeaderBytes) == 0;
   FUZZ_CHECK(result ==
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Told the length, as for a regular file, the verdict is the same.
   FUZZ_CHECK(lseek(file, 0, SEEK_SET) == 0);
   IconRecord told;
-  FUZZ_CHECK(read_icon_record(file, static_cast<long>(size), &told) == result);
+  FUZZ_CHECK(read_icon_file(file, static_cast<long>(size), &told) == result);
   if (!valid) return 0;
 
   // The bitmap's own bytes choose the characters, high bits included.

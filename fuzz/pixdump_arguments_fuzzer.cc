@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/console.h"
+#include "cli/command_line.h"
 #include "fuzz/arguments.h"
 #include "fuzz/fuzz_check.h"
 #include "pixdump/pixdump_driver.h"

@@ -8,9 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "common/icon_format.h"
-#include "common/text_stream.h"
+#include "format/icon_format.h"
+#include "format/text_picture.h"
 #include "fuzz/fuzz_check.h"
+#include "input/text_reader.h"
 #include "pixpack/convert_text_source.h"
 
 namespace {

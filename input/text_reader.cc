@@ -1,22 +1,14 @@
-// text_stream.cc - text streams with CR LF line ends.
-#include "common/text_stream.h"
+// text_reader.cc - text read a line at a time, CRs dropped, up to the
+// end-of-text byte.
+#include "input/text_reader.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "common/file_io.h"
-#include "common/text_scan.h"
+#include "input/text_scan.h"
+#include "sys/files.h"
 
 namespace {
-
-// The index of the first `c` among the `size` bytes at `from`; `size` when
-// there is none.
-size_t find_byte(const char* from, size_t size, char c) {
-  const void* found = memchr(from, c, size);
-  return found == nullptr
-             ? size
-             : static_cast<size_t>(static_cast<const char*>(found) - from);
-}
 
 // The index of the last `c` among the `size` bytes at `from`; `size` when
 // there is none. Searched for from the end, where it stands in every text
@@ -43,60 +35,68 @@ bool refill(TextReader* reader) {
   return true;
 }
 
-void put_bytes(TextWriter* writer, const char* bytes, size_t size) {
-  while (size > 0) {
-    if (writer->used == kTextWriterBytes) text_flush(writer);
-    const size_t room = std::min(size, kTextWriterBytes - writer->used);
-    memcpy(writer->buffer + writer->used, bytes, room);
-    writer->used += room;
-    bytes += room;
-    size -= room;
+// A line passed over without being copied. It is not one of bench/run's
+// workloads that needs it but lines that begin like a header and are not
+// one, where a stretch skip stops at every line: over 256 MiB of lines
+// beginning "IABC=" it keeps pixpack -h at 0.20 s, 0.28 s without it.
+bool skip_one_line(TextReader* reader, const char* prefix,
+                   size_t prefix_length) {
+  if (reader->next == reader->filled && !refill(reader)) return false;
+  const char* line = reader->buffer + reader->next;
+  const size_t size = std::min(reader->filled - reader->next, kLineBytes - 1);
+  // A whole line in the buffer, short enough to be one read, newline included.
+  const size_t end = find_line_end(line, size);
+  if (end == size || line[end] != '\n') return false;
+  // Its first characters are its first bytes when no CR stands among them.
+  // Most lines differ from the prefix in their first byte.
+  const size_t head = std::min(end, prefix_length);
+  for (size_t i = 0; i < head; ++i) {
+    if (line[i] == '\r') return false;
   }
+  if (head == prefix_length && line[0] == prefix[0] &&
+      memcmp(line, prefix, prefix_length) == 0) {
+    return false;
+  }
+  reader->next += end + 1;
+  return true;
+}
+
+// Whole stretches of lines passed over at once: this keeps the header scan
+// of bench/run (pixpack -h over 256 MiB of rows) within 1.2 times the read
+// loop's wall time, at about 1.1 times; reading every line instead, it is
+// about 3 times.
+bool skip_stretch(TextReader* reader, const char* prefix,
+                  size_t prefix_length) {
+  constexpr size_t kMostCharacters = kLineBytes - 1;
+  if (reader->next == reader->filled && !refill(reader)) return false;
+  const char* from = reader->buffer + reader->next;
+  const size_t size = reader->filled - reader->next;
+  size_t skipped = 0;
+  const size_t special = find_special_byte(from, size);
+  if (special == size || from[special] == kEndOfText) {
+    // No line end and no CR before the end of the buffer or of the text:
+    // each read takes the next 1023 bytes, and only where a read begins can
+    // the prefix stand. Whole reads before that end are skipped. One pass
+    // over the buffer finds that end: over 256 MiB without a newline,
+    // pixpack -h takes about 1.15 times the read loop's wall time, 1.28
+    // times with a pass for each of the three bytes.
+    while (skipped + kMostCharacters <= special &&
+           memcmp(from + skipped, prefix, prefix_length) != 0) {
+      skipped += kMostCharacters;
+    }
+  } else {
+    // Every whole line before the first place where a read could begin
+    // with the prefix; nothing when the buffer holds no whole line.
+    const size_t stop = find_possible_prefix(
+        from, size, prefix[0], prefix[prefix_length - 1], prefix_length - 1);
+    const size_t newline = find_last_byte(from, stop, '\n');
+    if (newline != stop) skipped = newline + 1;
+  }
+  reader->next += skipped;
+  return skipped > 0;
 }
 
 }  // namespace
-
-void text_writer_start(TextWriter* writer, int fd) {
-  writer->fd = fd;
-  writer->failed = false;
-  writer->used = 0;
-}
-
-void text_write(TextWriter* writer, const char* text, size_t length) {
-  for (;;) {
-    const size_t run = find_byte(text, length, '\n');
-    put_bytes(writer, text, run);
-    if (run == length) return;
-    put_bytes(writer, "\r\n", 2);
-    text += run + 1;
-    length -= run + 1;
-  }
-}
-
-void text_append(std::string* out, const char* text, size_t length) {
-  for (;;) {
-    const size_t run = find_byte(text, length, '\n');
-    out->append(text, run);
-    if (run == length) return;
-    out->append("\r\n", 2);
-    text += run + 1;
-    length -= run + 1;
-  }
-}
-
-void text_write_string(TextWriter* writer, const char* text) {
-  text_write(writer, text, strlen(text));
-}
-
-void text_write_char(TextWriter* writer, char c) { text_write(writer, &c, 1); }
-
-bool text_flush(TextWriter* writer) {
-  if (!writer->failed && writer->used > 0) {
-    writer->failed = !write_all(writer->fd, writer->buffer, writer->used);
-  }
-  writer->used = 0;
-  return !writer->failed;
-}
 
 void text_reader_start(TextReader* reader, int fd) {
   reader->fd = fd;
@@ -143,63 +143,19 @@ size_t text_read_line(TextReader* reader, char line[kLineBytes]) {
   return length;
 }
 
-// A line passed over without being copied. It is not one of bench/run's
-// workloads that needs it but lines that begin like a header and are not
-// one, where a stretch skip stops at every line: over 256 MiB of lines
-// beginning "IABC=" it keeps pixpack -h at 0.20 s, 0.28 s without it.
-bool text_skip_line_not_starting_with(TextReader* reader, const char* prefix,
-                                      size_t prefix_length) {
-  if (reader->next == reader->filled && !refill(reader)) return false;
-  const char* line = reader->buffer + reader->next;
-  const size_t size = std::min(reader->filled - reader->next, kLineBytes - 1);
-  // A whole line in the buffer, short enough to be one read, newline included.
-  const size_t end = find_line_end(line, size);
-  if (end == size || line[end] != '\n') return false;
-  // Its first characters are its first bytes when no CR stands among them.
-  // Most lines differ from the prefix in their first byte.
-  const size_t head = std::min(end, prefix_length);
-  for (size_t i = 0; i < head; ++i) {
-    if (line[i] == '\r') return false;
-  }
-  if (head == prefix_length && line[0] == prefix[0] &&
-      memcmp(line, prefix, prefix_length) == 0) {
-    return false;
-  }
-  reader->next += end + 1;
-  return true;
-}
-
-// Whole stretches of lines passed over at once: this keeps the header scan
-// of bench/run (pixpack -h over 256 MiB of rows) within 1.2 times the read
-// loop's wall time, at about 1.1 times; reading every line instead, it is
-// about 3 times.
-bool text_skip_lines_not_starting_with(TextReader* reader, const char* prefix,
-                                       size_t prefix_length) {
-  constexpr size_t kMostCharacters = kLineBytes - 1;
-  if (reader->next == reader->filled && !refill(reader)) return false;
-  const char* from = reader->buffer + reader->next;
-  const size_t size = reader->filled - reader->next;
-  size_t skipped = 0;
-  const size_t special = find_special_byte(from, size);
-  if (special == size || from[special] == kEndOfText) {
-    // No line end and no CR before the end of the buffer or of the text:
-    // each read takes the next 1023 bytes, and only where a read begins can
-    // the prefix stand. Whole reads before that end are skipped. One pass
-    // over the buffer finds that end: over 256 MiB without a newline,
-    // pixpack -h takes about 1.15 times the read loop's wall time, 1.28
-    // times with a pass for each of the three bytes.
-    while (skipped + kMostCharacters <= special &&
-           memcmp(from + skipped, prefix, prefix_length) != 0) {
-      skipped += kMostCharacters;
+size_t text_read_line_starting_with(TextReader* reader, const char* prefix,
+                                    size_t prefix_length,
+                                    char line[kLineBytes]) {
+  for (;;) {
+    // Whole stretches first, then a line at a time where a stretch ends
+    // short of a line that may begin with the prefix.
+    if (skip_stretch(reader, prefix, prefix_length) ||
+        skip_one_line(reader, prefix, prefix_length)) {
+      continue;
     }
-  } else {
-    // Every whole line before the first place where a read could begin
-    // with the prefix; nothing when the buffer holds no whole line.
-    const size_t stop = find_possible_prefix(
-        from, size, prefix[0], prefix[prefix_length - 1], prefix_length - 1);
-    const size_t newline = find_last_byte(from, stop, '\n');
-    if (newline != stop) skipped = newline + 1;
+    const size_t length = text_read_line(reader, line);
+    if (length == 0 || strncmp(line, prefix, prefix_length) == 0) {
+      return length;
+    }
   }
-  reader->next += skipped;
-  return skipped > 0;
 }

@@ -1,6 +1,6 @@
-// text_stream_test.cc - the text streams: CR LF line ends written, lines
-// read with CRs dropped and the end-of-text byte, and lines skipped unread.
-#include "common/text_stream.h"
+// text_reader_test.cc - lines read with CRs dropped and the end-of-text
+// byte, lines passed over unread, and the round trip through written text.
+#include "input/text_reader.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,36 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "common/file_io.h"
-#include "common/icon_format.h"
+#include "format/icon_format.h"
+#include "format/text_picture.h"
 #include "gtest/gtest.h"
+#include "sys/files.h"
 #include "tests/descriptors.h"
 #include "tests/visible.h"
 
 namespace {
-
-TEST(TextWriter, NewlineBecomesCrLfAndNothingElseChanges) {
-  const int fd = memory_file();
-  TextWriter writer;
-  text_writer_start(&writer, fd);
-  text_write_string(&writer, "a\nb\r\x1A\t");
-  text_write(&writer, "\0\n\n", 3);
-  text_write_char(&writer, '\xFF');
-  ASSERT_TRUE(text_flush(&writer));
-  EXPECT_EQ(std::string("a\r\nb\r\x1A\t\0\r\n\r\n\xFF", 13), file_bytes(fd));
-  close_file(fd);
-}
-
-TEST(TextWriter, TextLongerThanTheBuffer) {
-  const int fd = memory_file();
-  TextWriter writer;
-  text_writer_start(&writer, fd);
-  std::string line(kTextWriterBytes - 1, 'x');  // the CR fills the buffer
-  text_write_string(&writer, (line + "\n" + line + "\n").c_str());
-  ASSERT_TRUE(text_flush(&writer));
-  EXPECT_EQ(line + "\r\n" + line + "\r\n", file_bytes(fd));
-  close_file(fd);
-}
 
 // The lines a reader delivers from `bytes`, each as read; "|END" is appended
 // once the reader says it met the end of the text.
@@ -138,9 +116,7 @@ TEST(RoundTrip, EveryPairOfCharactersThroughTheTextStreams) {
   auto usable = [](int c) {
     return c != 0 && c != '\r' && c != '\n' && c != 0x1A;
   };
-  const int fd = memory_file();
-  TextWriter writer;
-  text_writer_start(&writer, fd);
+  std::string text;
   srand(1);
   std::vector<PackedRow> rows;
   std::vector<char> on_chars, off_chars;
@@ -150,17 +126,15 @@ TEST(RoundTrip, EveryPairOfCharactersThroughTheTextStreams) {
       PackedRow row;
       for (unsigned char& byte : row.bytes)
         byte = static_cast<unsigned char>(rand());
-      text_write(&writer, render_row(row.bytes, char(on), char(off)).chars,
-                 kRowPixels);
-      text_write_char(&writer, '\n');
+      append_with_line_ends(
+          &text, render_row(row.bytes, char(on), char(off)).chars, kRowPixels);
+      append_with_line_ends(&text, "\n", 1);
       rows.push_back(row);
       on_chars.push_back(char(on));
       off_chars.push_back(char(off));
     }
   }
-  ASSERT_TRUE(text_flush(&writer));
-
-  rewind_file(fd);
+  const int fd = memory_file(text);
   const auto reader = std::make_unique<TextReader>();
   text_reader_start(reader.get(), fd);
   char line[kLineBytes];
@@ -185,51 +159,62 @@ TEST(RoundTrip, EveryPairOfCharactersThroughTheTextStreams) {
   close_file(fd);
 }
 
-struct SkipOutcome {
-  bool skipped;
-  std::string next_line;  // what a read delivers afterwards
+// What a search for the first line that begins with "ICON=" delivers, and
+// the line read after it.
+struct SearchOutcome {
+  std::string found;
+  std::string next_line;
 };
 
-SkipOutcome skip_in(const std::string& bytes) {
+SearchOutcome search_in(const std::string& bytes, bool line_by_line) {
   const int fd = memory_file(bytes);
   const auto reader = std::make_unique<TextReader>();
   text_reader_start(reader.get(), fd);
-  SkipOutcome outcome;
-  outcome.skipped = text_skip_line_not_starting_with(reader.get(), "ICON=", 5);
   char line[kLineBytes];
+  SearchOutcome outcome;
+  size_t length;
+  if (line_by_line) {
+    while ((length = text_read_line(reader.get(), line)) != 0 &&
+           strncmp(line, "ICON=", 5) != 0) {
+    }
+  } else {
+    length = text_read_line_starting_with(reader.get(), "ICON=", 5, line);
+  }
+  outcome.found.assign(line, length);
   outcome.next_line.assign(line, text_read_line(reader.get(), line));
   close_file(fd);
   return outcome;
 }
 
-// Only a line the buffer shows whole, with no CR among its first characters
-// and no end of text before its newline, is skipped unread.
-TEST(TextReader, SkipsOnlyLinesItCanJudge) {
+// The search finds what reading every line would: whatever the buffer shows
+// of the lines it passes over (a CR among their first characters, the end of
+// the text before a newline, a line longer than one read).
+TEST(TextReader, SearchFindsWhatReadingEveryLineFinds) {
   const std::string x1022(1022, 'x');
-  const struct {
-    std::string text;
-    bool skipped;
-    std::string next_line;
-  } cases[] = {
-      {"abc\nICON=x\n", true, "ICON=x\n"},
-      {"ICON=x\nabc\n", false, "ICON=x\n"},
-      {"ICON\nabc\n", true, "abc\n"},
-      {"\n\n", true, "\n"},
-      {"IC\rON=x\n", false, "ICON=x\n"},
-      {"ab\rc\nd\n", false, "abc\n"},
-      {"abcdef\r\nd\n", true, "d\n"},
-      {"abc", false, "abc"},
-      {"ab\x1A"
-       "c\nd\n",
-       false, "ab"},
-      {x1022 + "\nd\n", true, "d\n"},
-      {x1022 + "x\nd\n", false, x1022 + "x"},
-      {"", false, ""},
+  const std::string texts[] = {
+      "abc\nICON=x\n",
+      "ICON=x\nabc\n",
+      "ICON\nabc\n",
+      "\n\n",
+      "IC\rON=x\n",
+      "ab\rc\nd\n",
+      "abcdef\r\nICON=d\n",
+      "abc",
+      "ab\x1A"
+      "c\nICON=d\n",
+      x1022 + "\nICON=d\n",
+      x1022 + "x\nICON=d\n",
+      x1022 + "xICON=d\n",
+      "",
+      "ICON=",
+      "a\nICON=last",
   };
-  for (const auto& c : cases) {
-    const SkipOutcome outcome = skip_in(c.text);
-    EXPECT_EQ(c.skipped, outcome.skipped) << visible(c.text);
-    EXPECT_EQ(c.next_line, outcome.next_line) << visible(c.text);
+  for (const std::string& text : texts) {
+    const SearchOutcome model = search_in(text, true);
+    const SearchOutcome outcome = search_in(text, false);
+    EXPECT_EQ(visible(model.found), visible(outcome.found)) << visible(text);
+    EXPECT_EQ(visible(model.next_line), visible(outcome.next_line))
+        << visible(text);
   }
 }
 

@@ -1,5 +1,5 @@
 // text_scan.cc - the text reader's scanners, portable and with SSE2.
-#include "common/text_scan.h"
+#include "input/text_scan.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,8 +6,8 @@
 // has; and the one the reader uses, sixteen bytes at a time with SSE2 where
 // the build has it (unless PIXTOOLS_PORTABLE leaves it out), the portable
 // one otherwise. Both give the same result for every input.
-#ifndef PIXTOOLS_COMMON_TEXT_SCAN_H_
-#define PIXTOOLS_COMMON_TEXT_SCAN_H_
+#ifndef PIXTOOLS_INPUT_TEXT_SCAN_H_
+#define PIXTOOLS_INPUT_TEXT_SCAN_H_
 
 #include <cstddef>
 
@@ -52,4 +52,4 @@ size_t find_possible_prefix(const char* from, size_t size, char first,
 size_t find_possible_prefix_portable(const char* from, size_t size, char first,
                                      char last, size_t span);
 
-#endif  // PIXTOOLS_COMMON_TEXT_SCAN_H_
+#endif  // PIXTOOLS_INPUT_TEXT_SCAN_H_

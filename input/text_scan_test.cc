@@ -1,7 +1,7 @@
 // text_scan_test.cc - the reader's scanners and their portable versions,
 // on the same inputs: where the build has SSE2 these are two different
 // codes, and each must find what the other finds.
-#include "common/text_scan.h"
+#include "input/text_scan.h"
 
 #include <string>
 #include <vector>

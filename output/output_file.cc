@@ -1,9 +1,10 @@
 // output_file.cc - the same-file test, the question and the safe replacement,
 // in the order a careful user would take them.
-#include "common/output_file.h"
+#include "output/output_file.h"
 
-#include "common/console.h"
-#include "common/file_io.h"
+#include "output/question.h"
+#include "sys/file_attributes.h"
+#include "sys/replace_file.h"
 
 OutputResult write_output_file(const char* label, const char* name,
                                bool overwrite, const FileIdentity& input,

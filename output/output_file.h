@@ -1,11 +1,11 @@
 // output_file.h - an output file written as a user can trust: never over the
 // tool's own input, never replaced unasked, never left half-written.
-#ifndef PIXTOOLS_COMMON_OUTPUT_FILE_H_
-#define PIXTOOLS_COMMON_OUTPUT_FILE_H_
+#ifndef PIXTOOLS_OUTPUT_OUTPUT_FILE_H_
+#define PIXTOOLS_OUTPUT_OUTPUT_FILE_H_
 
 #include <cstddef>
 
-#include "common/file_attributes.h"
+#include "sys/file_attributes.h"
 
 enum class OutputResult {
   kWritten,      // the file holds the new content
@@ -27,4 +27,4 @@ OutputResult write_output_file(const char* label, const char* name,
                                bool overwrite, const FileIdentity& input,
                                const void* data, size_t size);
 
-#endif  // PIXTOOLS_COMMON_OUTPUT_FILE_H_
+#endif  // PIXTOOLS_OUTPUT_OUTPUT_FILE_H_

@@ -28,12 +28,6 @@ enum DumpResult {
   kDumpReaderGone = 7        // standard output has no reader left
 };
 
-// The default text file name: the icon file name as typed, with everything
-// after the first dot of its last path component replaced by "txt" (a dot is
-// added when there is none). FACE.ICN gives FACE.txt, a.b.icn gives a.txt,
-// icons.d/face.icn gives icons.d/face.txt.
-std::string derive_text_name(const char* icon_name);
-
 // Checks the icon file `icon_name` completely, then writes its text picture.
 // An illegal or unreadable icon file never leads to the question and never
 // touches the output, and an output that is the icon file itself is never

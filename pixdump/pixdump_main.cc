@@ -1,15 +1,18 @@
 // pixdump - convert icon files into text pictures.
-#include "common/console.h"
-#include "common/file_io.h"
-#include "common/file_names.h"
+#include "cli/command_line.h"
+#include "cli/messages.h"
 #include "pixdump/convert_icon_file.h"
 #include "pixdump/pixdump_driver.h"
+#include "sys/file_names.h"
+#include "sys/files.h"
+#include "sys/interrupts.h"
 
 int main(int argc, char** argv) {
-  expand_wildcards(&argc, &argv);
+  expand_wildcards(&argc, &argv, is_option);
+  take_over_interrupts();
   reserve_standard_streams();
   report_size_limit_as_write_failure();
   const int errors = run_pixdump(argc, argv, convert_icon_file);
-  end_question_line();
+  end_open_line();
   return exit_status_for(errors);
 }

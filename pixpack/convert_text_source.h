@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "common/icon_format.h"
-#include "common/text_stream.h"
+#include "format/icon_format.h"
+#include "input/text_reader.h"
 
 // The options of pixpack as they stand at one text source: the driver keeps
 // one record and hands it to each conversion.
@@ -34,25 +34,6 @@ struct PackOutcome {
   PackResult result = kPackDone;
   std::string icon_name;
 };
-
-// True when `line` begins with "ICON=" exactly (upper case, byte for byte).
-bool is_header_line(const char* line);
-
-// The icon file named after the text file `text_name`: its own name (after
-// the directory part, which stays whole) cut at its first white-space
-// character (0x09 to 0x0D, blank) or dot, then ".icn". face.txt gives
-// face.icn, my face.txt gives my.icn, a.b.txt gives a.icn, my icons/face.txt
-// gives my icons/face.icn.
-std::string derive_icon_name(const char* text_name);
-
-// The icon file a header line names, from `text`, the rest of the line after
-// "ICON=": that text without its trailing white space, exactly as it
-// stands when it ends in ".icn" in any case, so that every name pixdump
-// writes comes back (my face.icn, v1.2.icn, FACE.ICN). Otherwise it is cut
-// at its first white-space character and at the first dot of its own name,
-// and ".icn" added: "face" gives face.icn, "my face" gives my.icn,
-// "face.icn  a note" gives face.icn, an empty text gives .icn.
-std::string header_icon_name(const char* text);
 
 // Reads the next picture of a text source into `icon`. In header mode it
 // first skips to the next header line and names the icon after it in

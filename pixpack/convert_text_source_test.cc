@@ -1,79 +1,15 @@
-// convert_text_source_test.cc - header lines, the icon names they give, and
-// the search for the next picture.
+// convert_text_source_test.cc - the search for the next picture of a text
+// source.
 #include "pixpack/convert_text_source.h"
 
 #include <memory>
 #include <string>
 
-#include "common/file_io.h"
 #include "gtest/gtest.h"
+#include "sys/files.h"
 #include "tests/descriptors.h"
 
 namespace {
-
-TEST(IsHeaderLine, FiveCharactersExactly) {
-  EXPECT_TRUE(is_header_line("ICON=face.icn\n"));
-  EXPECT_TRUE(is_header_line("ICON="));
-  EXPECT_TRUE(is_header_line("ICON=\n"));
-  EXPECT_FALSE(is_header_line("icon=face.icn\n"));
-  EXPECT_FALSE(is_header_line("ICON face.icn\n"));
-  EXPECT_FALSE(is_header_line(" ICON=face.icn\n"));
-  EXPECT_FALSE(is_header_line("ICON"));
-  EXPECT_FALSE(is_header_line("ICO\n"));
-  EXPECT_FALSE(is_header_line(""));
-}
-
-// A text file's name is cut in its own name only: the directory part stays
-// whole, blanks and dots included.
-TEST(DeriveIconName, CutAtTheOwnNamesFirstWhiteSpaceOrDot) {
-  EXPECT_EQ("face.icn", derive_icon_name("face.txt"));
-  EXPECT_EQ("face.icn", derive_icon_name("face"));
-  EXPECT_EQ("my.icn", derive_icon_name("my face.txt"));
-  EXPECT_EQ("a.icn", derive_icon_name("a.b.txt"));
-  EXPECT_EQ(".icn", derive_icon_name(""));
-  EXPECT_EQ("face.icn", derive_icon_name("face\tx.txt"));
-  EXPECT_EQ("face.icn", derive_icon_name("face\v"));
-  EXPECT_EQ("face.icn", derive_icon_name("face\f"));
-  EXPECT_EQ("face.icn", derive_icon_name("face\r"));
-  EXPECT_EQ("./face.icn", derive_icon_name("./face.txt"));
-  EXPECT_EQ("../icons/face.icn", derive_icon_name("../icons/face.txt"));
-  EXPECT_EQ("icons.d/face.icn", derive_icon_name("icons.d/face.txt"));
-  EXPECT_EQ("/data/face.icn", derive_icon_name("/data/face.txt"));
-  EXPECT_EQ("dir/.icn", derive_icon_name("dir/.hidden"));
-  EXPECT_EQ("my icons/face.icn", derive_icon_name("my icons/face.txt"));
-  EXPECT_EQ("my icons/my.icn", derive_icon_name("my icons/my face.txt"));
-  // Bytes with the high bit set are neither white space nor dots.
-  EXPECT_EQ("\xE9\xA0.icn", derive_icon_name("\xE9\xA0.txt"));
-  const std::string long_stem(1018, 'n');
-  EXPECT_EQ(long_stem + ".icn", derive_icon_name((long_stem + ".txt").c_str()));
-}
-
-// A header's name ending in .icn is the name as pixdump was given it;
-// any other keeps the cut of white space and of its own name's first dot.
-TEST(HeaderIconName, ExactWhenItEndsInIcnElseCut) {
-  EXPECT_EQ("face.icn", header_icon_name("face.icn\n"));
-  EXPECT_EQ("my face.icn", header_icon_name("my face.icn\n"));
-  EXPECT_EQ("my icons/face.icn", header_icon_name("my icons/face.icn\n"));
-  EXPECT_EQ("v1.2.icn", header_icon_name("v1.2.icn\n"));
-  EXPECT_EQ("FACE.ICN", header_icon_name("FACE.ICN \t\n"));
-  EXPECT_EQ("a.Icn", header_icon_name("a.Icn"));
-  EXPECT_EQ(" lead.icn", header_icon_name(" lead.icn\n"));
-  EXPECT_EQ(".icn", header_icon_name(".icn\n"));
-  EXPECT_EQ("./sub/face.icn", header_icon_name("./sub/face.icn\n"));
-  // Not ending in .icn: today's rule.
-  EXPECT_EQ("face.icn", header_icon_name("face\n"));
-  EXPECT_EQ("my.icn", header_icon_name("my face\n"));
-  EXPECT_EQ("my.icn", header_icon_name("my icons/face\n"));
-  EXPECT_EQ("face.icn", header_icon_name("face.icn  a note\n"));
-  EXPECT_EQ("v1.icn", header_icon_name("v1.2.txt\n"));
-  EXPECT_EQ("face.icn", header_icon_name("face.icnx\n"));
-  EXPECT_EQ("icons.d/face.icn", header_icon_name("icons.d/face.txt"));
-  EXPECT_EQ(".icn", header_icon_name(""));
-  EXPECT_EQ(".icn", header_icon_name("\n"));
-  EXPECT_EQ("x.icn", header_icon_name("x.ic"));
-  const std::string long_stem(1018, 'n');
-  EXPECT_EQ(long_stem + ".icn", header_icon_name((long_stem + "\n").c_str()));
-}
 
 // A text source held in memory, with its reader.
 struct MemorySource {

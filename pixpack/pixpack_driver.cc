@@ -3,8 +3,10 @@
 
 #include <string>
 
-#include "common/console.h"
-#include "common/file_io.h"
+#include "cli/command_line.h"
+#include "cli/messages.h"
+#include "format/text_picture.h"
+#include "sys/files.h"
 
 namespace {
 

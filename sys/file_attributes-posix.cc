@@ -1,6 +1,6 @@
 // file_attributes-posix.cc - the existence test and file identities, from
 // statx.
-#include "common/file_attributes-posix.h"
+#include "sys/file_attributes-posix.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -83,7 +83,7 @@ FileAttributes query_attributes(const char* name, bool test_existence) {
   return attributes;
 }
 
-OpenFile describe_open_file(int fd) {
+OpenFileStatus describe_open_file(int fd) {
   struct statx status;
   if (statx(fd, "", AT_EMPTY_PATH, kIdentityFields, &status) != 0 ||
       !S_ISREG(status.stx_mode)) {

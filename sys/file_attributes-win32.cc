@@ -1,6 +1,6 @@
 // file_attributes-win32.cc - the existence test from GetFileAttributes, and
 // file identities from the volume serial number and the file index.
-#include "common/file_attributes.h"
+#include "sys/file_attributes.h"
 
 #include <io.h>
 #include <windows.h>
@@ -74,8 +74,7 @@ FileAttributes query_attributes(const char* name, bool test_existence) {
   return attributes;
 }
 
-// "struct": windows.h names a function OpenFile too.
-struct OpenFile describe_open_file(int fd) {
+OpenFileStatus describe_open_file(int fd) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the runtime gives it so
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   BY_HANDLE_FILE_INFORMATION information;

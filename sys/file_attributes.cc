@@ -1,6 +1,6 @@
 // file_attributes.cc - what every system's file identities have in common:
 // when two are one file, and when a name still leads where it led.
-#include "common/file_attributes.h"
+#include "sys/file_attributes.h"
 
 bool same_file(const FileIdentity& a, const FileIdentity& b) {
   return a.known && b.known && a.device == b.device && a.inode == b.inode &&

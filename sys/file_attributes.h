@@ -1,8 +1,8 @@
 // file_attributes.h - what stands under a file name: the existence test asked
 // before an output file is replaced, and the identity of files, so that a
 // tool never writes its output over its own input.
-#ifndef PIXTOOLS_COMMON_FILE_ATTRIBUTES_H_
-#define PIXTOOLS_COMMON_FILE_ATTRIBUTES_H_
+#ifndef PIXTOOLS_SYS_FILE_ATTRIBUTES_H_
+#define PIXTOOLS_SYS_FILE_ATTRIBUTES_H_
 
 #include <cstdint>
 
@@ -48,7 +48,7 @@ struct FileAttributes {
 FileAttributes query_attributes(const char* name, bool test_existence);
 
 // What one look at an open file shows.
-struct OpenFile {
+struct OpenFileStatus {
   // The identity of a regular file; unknown when it cannot be asked, and
   // for a terminal, a pipe or a device, which reading does not use up and
   // writing does not replace.
@@ -56,9 +56,7 @@ struct OpenFile {
   long length;  // of a regular file; -1 for anything else
 };
 
-// "struct": windows.h declares a function OpenFile, which a file that
-// includes it first would otherwise find here.
-struct OpenFile describe_open_file(int fd);
+OpenFileStatus describe_open_file(int fd);
 
 // True when both identities are known and name one file.
 bool same_file(const FileIdentity& a, const FileIdentity& b);
@@ -67,4 +65,4 @@ bool same_file(const FileIdentity& a, const FileIdentity& b);
 // the same file, reached the same way, or nothing both times.
 bool same_target(const FileAttributes& before, const FileAttributes& now);
 
-#endif  // PIXTOOLS_COMMON_FILE_ATTRIBUTES_H_
+#endif  // PIXTOOLS_SYS_FILE_ATTRIBUTES_H_

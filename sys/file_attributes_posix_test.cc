@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "common/file_attributes.h"
 #include "gtest/gtest.h"
+#include "sys/file_attributes.h"
 #include "tests/temp_dir.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // file_attributes_test.cc - the existence test before a file is replaced.
-#include "common/file_attributes.h"
+#include "sys/file_attributes.h"
 
 #include <string>
 

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "common/file_attributes.h"
-#include "common/file_io.h"
 #include "gtest/gtest.h"
+#include "sys/file_attributes.h"
+#include "sys/files.h"
 #include "tests/temp_dir.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // flags, read from one open file and given to another. The ACL is copied as
 // the extended attribute Linux keeps it in, so that the tools need no
 // library beyond the C library.
-#include "common/file_metadata-posix.h"
+#include "sys/file_metadata-posix.h"
 
 #include <errno.h>
 #include <linux/fs.h>

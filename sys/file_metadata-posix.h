@@ -2,8 +2,8 @@
 // replacement must keep as a plain rewrite of the file would: owner, group,
 // permission bits, ACL entries, extended attributes and inode flags.
 // Internal to the POSIX file operations.
-#ifndef PIXTOOLS_COMMON_FILE_METADATA_POSIX_H_
-#define PIXTOOLS_COMMON_FILE_METADATA_POSIX_H_
+#ifndef PIXTOOLS_SYS_FILE_METADATA_POSIX_H_
+#define PIXTOOLS_SYS_FILE_METADATA_POSIX_H_
 
 #include <sys/types.h>
 
@@ -39,4 +39,4 @@ FileMetadata read_file_metadata(int fd, mode_t mode, uid_t owner, gid_t group);
 bool give_file_metadata(int from, int to, const FileMetadata& metadata,
                         mode_t creation_mask);
 
-#endif  // PIXTOOLS_COMMON_FILE_METADATA_POSIX_H_
+#endif  // PIXTOOLS_SYS_FILE_METADATA_POSIX_H_

@@ -1,5 +1,5 @@
 // file_names-posix.cc - a path's parts are separated by '/' alone.
-#include "common/file_names.h"
+#include "sys/file_names.h"
 
 #include <cstring>
 
@@ -8,6 +8,6 @@ size_t file_name_start(const char* path) {
   return slash == nullptr ? 0 : static_cast<size_t>(slash - path) + 1;
 }
 
-void expand_wildcards(int*, char***) {}
+void expand_wildcards(int*, char***, bool (*)(const char*)) {}
 
 bool is_system_help_option(const char*) { return false; }

@@ -1,7 +1,7 @@
 // file_names-win32.cc - a path's parts are separated by '\' or '/', and a
 // drive letter with its colon ("C:face.icn") begins one; wildcards are
 // expanded by the program, as no shell does it.
-#include "common/file_names.h"
+#include "sys/file_names.h"
 
 #include <windows.h>
 
@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
-
 size_t file_name_start(const char* path) {
   size_t start = 0;
   for (size_t at = 0; path[at] != '\0'; ++at) {
@@ -19,6 +17,12 @@ size_t file_name_start(const char* path) {
   }
   return start;
 }
+
+// The runtime does not expand the wildcards of the command line: its
+// expansion matches the short 8.3 names too, so that *.icn would take
+// face.icn~ as well. expand_wildcards() does it instead.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the runtime's own name
+int _dowildcard = 0;
 
 namespace {
 
@@ -91,7 +95,8 @@ bool add_matches(const char* argument, size_t name_start,
 
 }  // namespace
 
-void expand_wildcards(int* argc, char*** argv) {
+void expand_wildcards(int* argc, char*** argv,
+                      bool (*is_option)(const char* argument)) {
   // The new argument list lives as long as the program.
   static std::vector<std::string> words;
   static std::vector<char*> pointers;

@@ -1,7 +1,7 @@
 // file_names.h - where a path's own file name begins, by the rules of the
 // system the tools run on.
-#ifndef PIXTOOLS_COMMON_FILE_NAMES_H_
-#define PIXTOOLS_COMMON_FILE_NAMES_H_
+#ifndef PIXTOOLS_SYS_FILE_NAMES_H_
+#define PIXTOOLS_SYS_FILE_NAMES_H_
 
 #include <cstddef>
 
@@ -15,11 +15,13 @@ size_t file_name_start(const char* path);
 // command line reaches a program as typed, an argument whose own name
 // holds '*' or '?' is replaced by the names in its directory that match
 // it, in order, with its directory part; one that matches nothing, and
-// every option, stays as it is. Called first thing in main.
-void expand_wildcards(int* argc, char*** argv);
+// every argument that `is_option` says is an option, stays as it is. Called
+// first thing in main.
+void expand_wildcards(int* argc, char*** argv,
+                      bool (*is_option)(const char* argument));
 
 // True for the system's own way of asking a program for its usage screen
 // besides --help: "/?" on Windows; nothing on Linux.
 bool is_system_help_option(const char* argument);
 
-#endif  // PIXTOOLS_COMMON_FILE_NAMES_H_
+#endif  // PIXTOOLS_SYS_FILE_NAMES_H_

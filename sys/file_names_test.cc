@@ -1,6 +1,6 @@
 // file_names_test.cc - where a path's own name begins, on this system and
 // by the other system's rules, which the same table states.
-#include "common/file_names.h"
+#include "sys/file_names.h"
 
 #include "gtest/gtest.h"
 

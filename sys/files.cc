@@ -1,5 +1,5 @@
-// file_io.cc - what the file operations of every system share.
-#include "common/file_io.h"
+// files.cc - what the file operations of every system share.
+#include "sys/files.h"
 
 long read_up_to(int fd, void* buffer, size_t size) {
   char* bytes = static_cast<char*>(buffer);

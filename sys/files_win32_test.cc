@@ -1,4 +1,4 @@
-// file_io_win32_test.cc - replacing a file on Windows, against real files:
+// files_win32_test.cc - replacing a file on Windows, against real files:
 // whole or not at all, never a file the user made read-only, and no
 // temporary file left beside it whatever the outcome.
 #include <fcntl.h>
@@ -8,8 +8,10 @@
 #include <map>
 #include <string>
 
-#include "common/file_io.h"
 #include "gtest/gtest.h"
+#include "sys/files.h"
+#include "sys/replace_file.h"
+#include "sys/terminal.h"
 #include "tests/temp_dir.h"
 
 namespace {

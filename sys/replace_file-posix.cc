@@ -1,10 +1,11 @@
-// file_io-posix.cc - file operations on plain descriptors.
-#include "common/file_io.h"
+// replace_file-posix.cc - an output file replaced through an unnamed
+// temporary file beside it, or written in place where a rename would lose
+// something.
+#include "sys/replace_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,47 +15,15 @@
 #include <cstring>
 #include <string>
 
-#include "common/file_attributes-posix.h"
-#include "common/file_metadata-posix.h"
-#include "common/file_names.h"
-#include "common/temporary_name.h"
+#include "sys/file_attributes-posix.h"
+#include "sys/file_metadata-posix.h"
+#include "sys/file_names.h"
+#include "sys/files-posix.h"
+#include "sys/files.h"
+#include "sys/interrupts.h"
+#include "sys/temporary_name.h"
 
 namespace {
-
-int open_retrying(const char* name, int flags, mode_t mode) {
-  int fd;
-  do {
-    fd = open(name, flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-// Every signal that may come from outside while a temporary file exists;
-// the faults that the tool itself would raise are left out, as blocking them
-// only turns them into a kill.
-sigset_t signals_to_hold() {
-  sigset_t held;
-  sigfillset(&held);
-  for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
-    sigdelset(&held, fault);
-  }
-  return held;
-}
-
-// The signals wait while a temporary file exists, so that it is renamed or
-// removed before one of them can end the tool.
-struct HeldSignals {
-  sigset_t previous;
-};
-
-void hold_signals(HeldSignals* held) {
-  static const sigset_t kHeld = signals_to_hold();
-  sigprocmask(SIG_BLOCK, &kHeld, &held->previous);
-}
-
-void release_signals(const HeldSignals& held) {
-  sigprocmask(SIG_SETMASK, &held.previous, nullptr);
-}
 
 // Room for the name of a temporary file: a directory part as long as a
 // path may be, and the file's own name. A longer directory part is written
@@ -442,8 +411,7 @@ ReplaceResult replace_regular_file(const char* name,
   if (attributes.is_link) resolved = resolved_path(name);
   const char* path = attributes.is_link ? resolved.c_str() : name;
 
-  HeldSignals held;
-  hold_signals(&held);
+  hold_interrupts();
   const FileMetadata metadata =
       read_file_metadata(old, status.stx_mode, status.stx_uid, status.stx_gid);
   const bool in_place = status.stx_nlink != 1 || !metadata.copyable ||
@@ -466,47 +434,11 @@ ReplaceResult replace_regular_file(const char* name,
       result == ReplaceResult::kReplaced) {
     result = ReplaceResult::kDamaged;
   }
-  release_signals(held);
+  release_interrupts();
   return result;
 }
 
 }  // namespace
-
-int open_for_reading(const char* name) {
-  return open_retrying(name, O_RDONLY, 0);
-}
-
-long read_some(int fd, void* buffer, size_t size) {
-  ssize_t got;
-  do {
-    got = read(fd, buffer, size);
-  } while (got < 0 && errno == EINTR);
-  return static_cast<long>(got);
-}
-
-bool write_all(int fd, const void* data, size_t size) {
-  const char* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t put = write(fd, bytes, size);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += put;
-    size -= static_cast<size_t>(put);
-  }
-  return true;
-}
-
-bool reader_is_gone() { return errno == EPIPE; }
-
-bool is_terminal(int fd) { return isatty(fd) == 1; }
-
-bool close_file(int fd) {
-  // On Linux the descriptor is gone even when close is interrupted, so it is
-  // never retried; an interruption is not a write failure.
-  return close(fd) == 0 || errno == EINTR;
-}
 
 ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
                            bool only_if_absent, const void* data, size_t size) {
@@ -516,14 +448,13 @@ ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
   if (attributes.present) {
     return write_stream(name, attributes, only_if_absent, data, size);
   }
-  HeldSignals held;
-  hold_signals(&held);
+  hold_interrupts();
   ReplaceResult result =
       create_through_temporary(name, only_if_absent, data, size);
   if (result == ReplaceResult::kCannotOpen) {
     result = write_stream(name, attributes, only_if_absent, data, size);
   }
-  release_signals(held);
+  release_interrupts();
   // With the question not due, a file that took the name meanwhile is
   // replaced like any other.
   if (result == ReplaceResult::kAppeared && !only_if_absent) {
@@ -532,14 +463,3 @@ ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
   }
   return result;
 }
-
-void reserve_standard_streams() {
-  for (int fd = kStandardInput; fd <= kStandardError; ++fd) {
-    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    // open() takes the lowest free descriptor, which is this one.
-    const int mode = fd == kStandardInput ? O_WRONLY : O_RDONLY;
-    if (open("/dev/null", mode) != fd) return;
-  }
-}
-
-void report_size_limit_as_write_failure() { (void)signal(SIGXFSZ, SIG_IGN); }

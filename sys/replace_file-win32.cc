@@ -1,76 +1,24 @@
-// file_io-win32.cc - file operations on the C runtime's descriptors, every
-// one of them binary: the text streams make their own CR LF line ends.
-#include "common/file_io.h"
+// replace_file-win32.cc - an output file replaced through a temporary file
+// beside it and ReplaceFile, or written in place where that cannot be.
+#include "sys/replace_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstring>
-#include <string>
 
-#include "common/temporary_name.h"
-
-// The runtime does not expand the wildcards of the command line: its
-// expansion matches the short 8.3 names too, so that *.icn would take
-// face.icn~ as well. expand_wildcards() does it instead.
-// NOLINTNEXTLINE(bugprone-reserved-identifier): the runtime's own name
-int _dowildcard = 0;
+#include "sys/files-win32.h"
+#include "sys/files.h"
+#include "sys/interrupts.h"
+#include "sys/temporary_name.h"
 
 namespace {
-
-// At most this many bytes go to one read or write, whose count is an int.
-constexpr size_t kMostBytesAtOnce = 1u << 30;
-
-// Ctrl-C and Ctrl-Break end the tool at once, with the status Windows' own
-// handler gives (STATUS_CONTROL_C_EXIT), so that a script sees an
-// interrupted command; the tool's own handler gives it under wine too, whose
-// default one exits with 0. While a temporary file exists they wait, so
-// that it is renamed or removed first; so does the closing of the console
-// window. The console runs its handlers on a thread of their own: a lock
-// keeps the handler and the end of the wait from missing each other.
-SRWLOCK hold_lock = SRWLOCK_INIT;
-bool holding = false;
-bool interrupted = false;
-
-BOOL WINAPI on_interrupt(DWORD event) {
-  AcquireSRWLockExclusive(&hold_lock);
-  const bool held = holding;
-  if (held) interrupted = true;
-  ReleaseSRWLockExclusive(&hold_lock);
-  if (held) {
-    Sleep(INFINITE);  // release_interruptions() ends the tool
-  }
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  ExitProcess(STATUS_CONTROL_C_EXIT);
-}
-
-void hold_interruptions() {
-  AcquireSRWLockExclusive(&hold_lock);
-  holding = true;
-  ReleaseSRWLockExclusive(&hold_lock);
-}
-
-// Ends the tool, had an interruption come while the temporary file existed.
-void release_interruptions() {
-  AcquireSRWLockExclusive(&hold_lock);
-  holding = false;
-  const bool ended = interrupted;
-  ReleaseSRWLockExclusive(&hold_lock);
-  if (ended) ExitProcess(STATUS_CONTROL_C_EXIT);
-}
 
 // Room for the name of a temporary file: a directory part as long as a
 // path may be, and the file's own name.
 constexpr size_t kTemporaryNameBytes = MAX_PATH + 32;
-
-int open_binary(const char* name, int flags) {
-  return _open(name, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-}
 
 // Writes the content over what the open file `fd`, `old_length` bytes
 // long, holds. A full disk shows before a byte of the old content has
@@ -197,86 +145,6 @@ ReplaceResult rename_into_place(const char* temporary, const char* path,
 
 }  // namespace
 
-int open_for_reading(const char* name) { return open_binary(name, _O_RDONLY); }
-
-long read_some(int fd, void* buffer, size_t size) {
-  return _read(fd, buffer,
-               static_cast<unsigned>(std::min(size, kMostBytesAtOnce)));
-}
-
-namespace {
-
-// A pipe whose reader has gone ends the tool at once and quietly, as the
-// signal for it does on Linux: what is left to write has no reader (think
-// of `pixdump -s *.icn | more`, left early). The status is the system's
-// own for a broken pipe.
-void end_if_reader_gone() {
-  constexpr UINT kStatusPipeBroken = 0xC000014B;
-  const DWORD error = GetLastError();
-  if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
-      error == ERROR_PIPE_NOT_CONNECTED) {
-    ExitProcess(kStatusPipeBroken);
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// The console shows its own code page's characters, whatever the process's
-// is: text for it goes as UTF-16, from the UTF-8 the tools write, so that
-// a name like café.icn shows as typed. True when `fd` is the console and
-// the text went to it.
-bool write_to_console(int fd, const char* bytes, size_t size) {
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): the runtime gives it so
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-  DWORD mode;
-  if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode) ||
-      size > kMostBytesAtOnce) {
-    return false;
-  }
-  const int length = static_cast<int>(size);
-  const int wide = MultiByteToWideChar(CP_UTF8, 0, bytes, length, nullptr, 0);
-  if (wide <= 0) return false;
-  std::wstring text(static_cast<size_t>(wide), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes, length, text.data(), wide);
-  DWORD written = 0;
-  return WriteConsoleW(handle, text.data(), static_cast<DWORD>(wide), &written,
-                       nullptr) != 0;
-}
-
-}  // namespace
-
-bool write_all(int fd, const void* data, size_t size) {
-  const char* bytes = static_cast<const char*>(data);
-  if (size > 0 && write_to_console(fd, bytes, size)) return true;
-  while (size > 0) {
-    const int put = _write(
-        fd, bytes, static_cast<unsigned>(std::min(size, kMostBytesAtOnce)));
-    if (put <= 0) {
-      end_if_reader_gone();
-      return false;
-    }
-    bytes += put;
-    size -= static_cast<size_t>(put);
-  }
-  return true;
-}
-
-// A reader that has gone ends the tool in write_all() already.
-bool reader_is_gone() { return false; }
-
-// The console, not any character device: the runtime's isatty() says yes
-// to NUL and to a printer too.
-bool is_terminal(int fd) {
-  DWORD mode;
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): the runtime gives it so
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
-}
-
-bool close_file(int fd) { return _close(fd) == 0; }
-
 ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
                            bool only_if_absent, const void* data, size_t size) {
   // Only a plainly absent name or a regular file of one link is replaced
@@ -288,11 +156,11 @@ ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
     return write_in_place(name, attributes, only_if_absent, data, size);
   }
 
-  hold_interruptions();
+  hold_interrupts();
   static char temporary[kTemporaryNameBytes];
   const int fd = create_temporary(name, temporary);
   if (fd < 0) {
-    release_interruptions();
+    release_interrupts();
     return write_in_place(name, attributes, only_if_absent, data, size);
   }
   bool written = write_all(fd, data, size);
@@ -306,20 +174,7 @@ ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
   if (result != ReplaceResult::kReplaced && !keep_temporary) {
     DeleteFileA(temporary);
   }
-  release_interruptions();
+  release_interrupts();
   return in_place ? write_in_place(name, attributes, only_if_absent, data, size)
                   : result;
 }
-
-// The standard streams carry bytes as they are, CR LF made by the text
-// streams; a stream that is not open stays so, and its use fails. Ctrl-C
-// is the tool's own from here on.
-void reserve_standard_streams() {
-  SetConsoleCtrlHandler(on_interrupt, TRUE);
-  for (int fd = kStandardInput; fd <= kStandardError; ++fd) {
-    _setmode(fd, _O_BINARY);
-  }
-}
-
-// Windows has no file size limit that ends a process.
-void report_size_limit_as_write_failure() {}

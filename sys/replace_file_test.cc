@@ -1,5 +1,5 @@
-// file_io_test.cc - replacing a file whole or not at all.
-#include "common/file_io.h"
+// replace_file_test.cc - replacing a file whole or not at all.
+#include "sys/replace_file.h"
 
 #include <map>
 #include <string>

@@ -1,10 +1,10 @@
 // temporary_name.cc - the temporary file's name, by every system's rule for
 // where a directory part ends.
-#include "common/temporary_name.h"
+#include "sys/temporary_name.h"
 
 #include <algorithm>
 
-#include "common/file_names.h"
+#include "sys/file_names.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // temporary_name.h - the name of the temporary file that a replacement
 // writes beside the file it replaces. Internal to the file operations.
-#ifndef PIXTOOLS_COMMON_TEMPORARY_NAME_H_
-#define PIXTOOLS_COMMON_TEMPORARY_NAME_H_
+#ifndef PIXTOOLS_SYS_TEMPORARY_NAME_H_
+#define PIXTOOLS_SYS_TEMPORARY_NAME_H_
 
 #include <cstddef>
 
@@ -18,4 +18,4 @@ bool temporary_name_beside(const char* path, unsigned long process,
                            unsigned attempt, size_t most_directory_bytes,
                            char* temporary);
 
-#endif  // PIXTOOLS_COMMON_TEMPORARY_NAME_H_
+#endif  // PIXTOOLS_SYS_TEMPORARY_NAME_H_

@@ -1,5 +1,5 @@
 // terminal-posix.cc - one keystroke from the controlling terminal, in raw mode.
-#include "common/terminal.h"
+#include "sys/terminal.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -261,6 +261,8 @@ int read_key_in_raw_mode() {
 }
 
 }  // namespace
+
+bool is_terminal(int fd) { return isatty(fd) == 1; }
 
 int read_key() {
   g_tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);

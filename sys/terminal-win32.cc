@@ -1,8 +1,11 @@
 // terminal-win32.cc - one keystroke from the console itself, as input
 // events: whatever standard input is, and without echo or Enter.
-#include "common/terminal.h"
+#include "sys/terminal.h"
 
+#include <io.h>
 #include <windows.h>
+
+#include "sys/terminal-win32.h"
 
 int console_key_code(const ConsoleKeyEvent& event) {
   if (!event.pressed) return kNotAKey;
@@ -76,4 +79,13 @@ int read_key() {
   }
   CloseHandle(console);
   return key == kNotAKey ? kNoKeyboard : key;
+}
+
+// The console, not any character device: the runtime's isatty() says yes
+// to NUL and to a printer too.
+bool is_terminal(int fd) {
+  DWORD mode;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the runtime gives it so
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }

@@ -1,14 +1,15 @@
-// terminal.h - one keystroke from the keyboard itself.
-#ifndef PIXTOOLS_COMMON_TERMINAL_H_
-#define PIXTOOLS_COMMON_TERMINAL_H_
+// terminal.h - the user's terminal: one keystroke from the keyboard itself,
+// and whether a stream leads to the screen.
+#ifndef PIXTOOLS_SYS_TERMINAL_H_
+#define PIXTOOLS_SYS_TERMINAL_H_
 
 // What read_key() yields when there is no keyboard to ask: no controlling
 // terminal at all (a cron job, CI), or a terminal that has hung up.
 constexpr int kNoKeyboard = -1;
 
 // Waits for one keystroke at the controlling terminal (Windows: the
-// console), whatever standard input
-// and output are, without echo and without waiting for Enter. Yields the key's
+// console), whatever standard input and output are, without echo and
+// without waiting for Enter. Yields the key's
 // character code (0 to 255); a key that sends a sequence of bytes (a cursor or
 // function key, a UTF-8 character of several bytes) is read whole and yields
 // 0. A byte above 0x7F that no continuation byte follows is a character of
@@ -29,21 +30,8 @@ constexpr int kNoKeyboard = -1;
 // was started with ignored stays ignored.
 int read_key();
 
-// Windows' console delivers the keyboard as events, one per key pressed or
-// released; read_key() there makes a key code of each.
-struct ConsoleKeyEvent {
-  bool pressed;                // a key going down, not up
-  unsigned short virtual_key;  // which key: a letter, Shift, a cursor key
-  unsigned short character;    // the UTF-16 character it types, 0 for none
-};
+// True when `fd` is the terminal (on Windows: the console), where a name
+// may not be shown as it is and a question's line is ended.
+bool is_terminal(int fd);
 
-// What console_key_code() yields for an event that is no keystroke: a key
-// released, or Shift, Ctrl or Alt pressed on their own.
-constexpr int kNotAKey = -2;
-
-// The key code of one console event: its character, 0 for a key without
-// one (a function or cursor key) or with one outside ASCII, kNotAKey for
-// an event that is no keystroke. Built on Windows only.
-int console_key_code(const ConsoleKeyEvent& event);
-
-#endif  // PIXTOOLS_COMMON_TERMINAL_H_
+#endif  // PIXTOOLS_SYS_TERMINAL_H_

@@ -2,8 +2,8 @@
 // each event stated as the console delivers it.
 #include <windows.h>
 
-#include "common/terminal.h"
 #include "gtest/gtest.h"
+#include "sys/terminal.h"
 
 namespace {
 

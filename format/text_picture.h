@@ -1,0 +1,58 @@
+// text_picture.h - the text picture, as the tools write and name it: an
+// optional header line, "ICON=" and the icon's name, then 32 lines of 44
+// characters, one per pixel; every line written ends in CR LF. And the
+// rules by which an icon file and a text file are named after each other.
+#ifndef PIXTOOLS_FORMAT_TEXT_PICTURE_H_
+#define PIXTOOLS_FORMAT_TEXT_PICTURE_H_
+
+#include <cstddef>
+#include <string>
+
+#include "format/icon_format.h"
+
+// A header line begins with these five characters, followed directly by
+// the icon's name.
+constexpr char kHeaderPrefix[] = "ICON=";
+constexpr size_t kHeaderPrefixLength = sizeof kHeaderPrefix - 1;
+
+// True when `line` begins with "ICON=" exactly (upper case, byte for byte).
+bool is_header_line(const char* line);
+
+// Appends `length` bytes of `text` to `out` as the tools write text: every
+// newline (0x0A) as CR LF, every other byte as it is.
+void append_with_line_ends(std::string* out, const char* text, size_t length);
+
+// The text picture of `icon`, CR LF line ends included: with a header line
+// naming `header_name` when it is not null, then the 32 rows, on_char for
+// every pixel that is on and off_char for every one that is off. The text
+// lives in a buffer that the next call overwrites.
+struct PictureText {
+  const char* data;
+  size_t size;
+};
+PictureText render_picture(const IconRecord& icon, char on_char, char off_char,
+                           const char* header_name);
+
+// The default text file name: the icon file name as typed, with everything
+// after the first dot of its own name replaced by "txt" (a dot is added
+// when there is none). FACE.ICN gives FACE.txt, a.b.icn gives a.txt,
+// icons.d/face.icn gives icons.d/face.txt.
+std::string derive_text_name(const char* icon_name);
+
+// The icon file named after the text file `text_name`: its own name (after
+// the directory part, which stays whole) cut at its first white-space
+// character (0x09 to 0x0D, blank) or dot, then ".icn". face.txt gives
+// face.icn, my face.txt gives my.icn, a.b.txt gives a.icn, my icons/face.txt
+// gives my icons/face.icn.
+std::string derive_icon_name(const char* text_name);
+
+// The icon file a header line names, from `text`, the rest of the line after
+// "ICON=": that text without its trailing white space, exactly as it
+// stands when it ends in ".icn" in any case, so that every name pixdump
+// writes comes back (my face.icn, v1.2.icn, FACE.ICN). Otherwise it is cut
+// at its first white-space character and at the first dot of its own name,
+// and ".icn" added: "face" gives face.icn, "my face" gives my.icn,
+// "face.icn  a note" gives face.icn, an empty text gives .icn.
+std::string header_icon_name(const char* text);
+
+#endif  // PIXTOOLS_FORMAT_TEXT_PICTURE_H_

@@ -1,0 +1,43 @@
+// replace_file.h - a file replaced whole or not at all, keeping everything
+// it was: the system's part of writing an output file.
+#ifndef PIXTOOLS_SYS_REPLACE_FILE_H_
+#define PIXTOOLS_SYS_REPLACE_FILE_H_
+
+#include <cstddef>
+
+#include "sys/file_attributes.h"
+
+// How replace_file() ended.
+enum class ReplaceResult {
+  kReplaced,     // the file now holds the new content, whole
+  kCannotOpen,   // the file cannot be created or opened: nothing changed
+  kCannotWrite,  // writing failed: the file that was there is as it was
+  kDamaged,      // writing in place failed after the old content began to
+                 // change: the file holds neither
+  kAppeared,     // a file appeared under a name that was absent: untouched
+  kGone          // the file looked at was removed since: nothing written
+};
+
+// Makes `size` bytes at `data` the whole content of the file `name`, which
+// `attributes` describes as it was looked at last, after any question. A
+// file the user may not write is not replaced (kCannotOpen), as a plain open
+// for writing would refuse it. Whatever fails, the file that was there keeps
+// its old content whole and a new file is not left half-written: the
+// content goes to a temporary file in the same directory, given everything
+// the old file carries (owner, group, permission bits, ACL entries,
+// extended attributes, inode flags) as read after the question, and renamed
+// over it once written whole. A symbolic link stays a link and its target is
+// replaced. Where a rename would lose something (a device, a FIFO, a file
+// of several hard links, an attribute no other file can be given, a mount
+// point, a directory that forbids the temporary file or its rename) the
+// file is written in place, and only an I/O error in the middle of that
+// leaves it changed (kDamaged): a full disk or the size limit shows before
+// its first byte changes. With `only_if_absent`, a file that appeared under
+// an absent name since it was looked at is left alone. No temporary file
+// outlives the call, and where the file system allows it has a name only
+// for the moment of its rename: the signals that would end the tool wait
+// while one exists.
+ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
+                           bool only_if_absent, const void* data, size_t size);
+
+#endif  // PIXTOOLS_SYS_REPLACE_FILE_H_
