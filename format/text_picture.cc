@@ -28,38 +28,84 @@ bool is_header_line(const char* line) {
   return strncmp(line, kHeaderPrefix, kHeaderPrefixLength) == 0;
 }
 
-void append_with_line_ends(std::string* out, const char* text, size_t length) {
+namespace {
+
+// The size of `length` bytes of text once every newline is CR LF.
+size_t size_with_line_ends(const char* text, size_t length) {
+  size_t size = length;
+  const char* end = text + length;
+  for (const char* at = text; at < end; ++at) {
+    at = static_cast<const char*>(
+        memchr(at, '\n', static_cast<size_t>(end - at)));
+    if (at == nullptr) break;
+    ++size;
+  }
+  return size;
+}
+
+// Writes `length` bytes of text at `to`, every newline as CR LF. Yields the
+// end of what it wrote.
+char* put_with_line_ends(char* to, const char* text, size_t length) {
   for (;;) {
     const void* newline = memchr(text, '\n', length);
     const size_t run =
         newline == nullptr
             ? length
             : static_cast<size_t>(static_cast<const char*>(newline) - text);
-    out->append(text, run);
-    if (run == length) return;
-    out->append("\r\n", 2);
+    memcpy(to, text, run);
+    to += run;
+    if (run == length) return to;
+    *to++ = '\r';
+    *to++ = '\n';
     text += run + 1;
     length -= run + 1;
   }
 }
 
+}  // namespace
+
+void append_with_line_ends(std::string* out, const char* text, size_t length) {
+  const size_t old_size = out->size();
+  out->resize(old_size + size_with_line_ends(text, length));
+  put_with_line_ends(out->data() + old_size, text, length);
+}
+
 PictureText render_picture(const IconRecord& icon, char on_char, char off_char,
                            const char* header_name) {
-  // Kept from one picture to the next, so that after the first a picture
-  // costs no allocation.
-  static std::string text;
-  text.clear();
+  const size_t name_length = header_name != nullptr ? strlen(header_name) : 0;
+  const size_t header_size =
+      header_name != nullptr
+          ? kHeaderPrefixLength +
+                size_with_line_ends(header_name, name_length) + 2
+          : 0;
+  const size_t row_size = on_char == '\n' || off_char == '\n'
+                              ? 2 * kRowPixels + 2  // at most
+                              : kRowPixels + 2;
+  // Nearly every picture fits a fixed buffer and costs no allocation (a
+  // conversion's instructions stay within bench/run's 1.10 times its
+  // floor's); one with a long name goes to a string kept from the last.
+  static char fixed[4096];
+  static std::string large;
+  char* text = fixed;
+  if (header_size + kRowCount * row_size > sizeof fixed) {
+    large.resize(header_size + kRowCount * row_size);
+    text = large.data();
+  }
+  char* at = text;
   if (header_name != nullptr) {
-    text.append(kHeaderPrefix, kHeaderPrefixLength);
-    append_with_line_ends(&text, header_name, strlen(header_name));
-    text.append("\r\n", 2);
+    at = static_cast<char*>(memcpy(at, kHeaderPrefix, kHeaderPrefixLength)) +
+         kHeaderPrefixLength;
+    at = put_with_line_ends(at, header_name, name_length);
+    *at++ = '\r';
+    *at++ = '\n';
   }
   for (int row = 0; row < kRowCount; ++row) {
     const RowText row_text = render_row(icon_row(icon, row), on_char, off_char);
-    append_with_line_ends(&text, row_text.chars, kRowPixels);
-    text.append("\r\n", 2);
+    at = put_with_line_ends(at, row_text.chars, kRowPixels);
+    *at++ = '\r';
+    *at++ = '\n';
   }
-  return {text.data(), text.size()};
+  return {text, static_cast<size_t>(at - text)};
 }
 
 std::string derive_text_name(const char* icon_name) {

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "gtest/gtest.h"
-#include "sys/terminal.h"
+#include "sys/terminal-win32.h"
 
 namespace {
 
