@@ -27,7 +27,7 @@ OutputResult write_output_file(const char* label, const char* name,
       return OutputResult::kCannotOpen;
     }
     // A name that was absent is not taken from a file that appeared since.
-    const bool only_if_absent = !overwrite && !now.exists;
+    const bool only_if_absent = !overwrite && !now.in_directory;
     switch (replace_file(name, now, only_if_absent, data, size)) {
       case ReplaceResult::kReplaced:
         return OutputResult::kWritten;

@@ -73,7 +73,7 @@ FileAttributes query_attributes(const char* name, bool test_existence) {
         errno != ENOENT || (test_existence && !directory_part_exists(name));
     return attributes;
   }
-  attributes.exists = true;
+  attributes.in_directory = true;
   attributes.name_identity = identity_of_status(status);
   attributes.is_link = S_ISLNK(status.stx_mode);
   // A link is followed to what it leads to; a dangling one leads nowhere.

@@ -48,7 +48,7 @@ FileAttributes query_attributes(const char* name, bool test_existence) {
     attributes.present = GetLastError() != ERROR_FILE_NOT_FOUND;
     return attributes;
   }
-  attributes.exists = true;
+  attributes.in_directory = true;
   attributes.is_link = (flags & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   attributes.mode = (flags & FILE_ATTRIBUTE_READONLY) != 0 ? 0444u : 0666u;
   BY_HANDLE_FILE_INFORMATION information;

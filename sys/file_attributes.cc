@@ -8,10 +8,10 @@ bool same_file(const FileIdentity& a, const FileIdentity& b) {
 }
 
 bool same_target(const FileAttributes& before, const FileAttributes& now) {
-  if (before.exists != now.exists || before.is_link != now.is_link) {
+  if (before.in_directory != now.in_directory || before.is_link != now.is_link) {
     return false;
   }
-  if (!before.exists) return true;
+  if (!before.in_directory) return true;
   if (!same_file(before.name_identity, now.name_identity)) return false;
   return before.file_identity.known == now.file_identity.known &&
          (!before.file_identity.known ||

@@ -28,7 +28,7 @@ struct FileAttributes {
   // another reason, such as a missing or unreadable directory part, or an
   // empty name. Only a name missing from a directory that exists is absent.
   bool present;
-  bool exists;                 // the name itself is in its directory
+  bool in_directory;           // the name itself is in its directory
   bool is_link;                // ... as a symbolic link
   FileIdentity name_identity;  // of the name itself, a link not followed
   // Of the file the name leads to, symbolic links followed; unknown for a

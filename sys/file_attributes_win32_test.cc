@@ -46,7 +46,7 @@ TEST(QueryAttributes, KindsAndLinks) {
   TempDir dir;
   write_file(dir.path("file"), "abc");
   const FileAttributes file = query_attributes(dir.path("file").c_str(), true);
-  EXPECT_TRUE(file.exists);
+  EXPECT_TRUE(file.in_directory);
   EXPECT_FALSE(file.is_link);
   EXPECT_EQ(FileKind::kRegular, file.kind);
   EXPECT_EQ(1u, file.links);
@@ -54,7 +54,7 @@ TEST(QueryAttributes, KindsAndLinks) {
             query_attributes(dir.root.c_str(), true).kind);
   EXPECT_EQ(FileKind::kOther, query_attributes("NUL", true).kind);
   const FileAttributes absent = query_attributes(dir.path("x").c_str(), true);
-  EXPECT_FALSE(absent.exists);
+  EXPECT_FALSE(absent.in_directory);
   EXPECT_EQ(FileKind::kNone, absent.kind);
   EXPECT_FALSE(absent.file_identity.known);
 }

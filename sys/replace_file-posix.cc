@@ -100,7 +100,7 @@ ReplaceResult overwrite_open_file(int fd, off_t old_size, const char* data,
 ReplaceResult write_stream(const char* name, const FileAttributes& attributes,
                            bool only_if_absent, const void* data, size_t size) {
   int flags = O_WRONLY;
-  if (!attributes.exists) {
+  if (!attributes.in_directory) {
     flags |= O_CREAT | O_EXCL;  // a new file, or nothing
   } else if (attributes.is_link && attributes.kind == FileKind::kNone) {
     flags |= O_CREAT;  // a dangling link: its target is created
@@ -114,7 +114,7 @@ ReplaceResult write_stream(const char* name, const FileAttributes& attributes,
   }
   bool written = write_all(fd, data, size);
   written = close_file(fd) && written;
-  if (!written && !attributes.exists) unlink(name);  // the file made here
+  if (!written && !attributes.in_directory) unlink(name);  // the file made here
   return written ? ReplaceResult::kReplaced : ReplaceResult::kCannotWrite;
 }
 

@@ -50,12 +50,12 @@ ReplaceResult write_in_place(const char* name, const FileAttributes& attributes,
                              size_t size) {
   // A name that is there but could not be looked at is no device to be
   // truncated: it is not written.
-  if (attributes.exists && attributes.kind == FileKind::kNone) {
+  if (attributes.in_directory && attributes.kind == FileKind::kNone) {
     return ReplaceResult::kCannotOpen;
   }
   const bool existing_file = attributes.kind == FileKind::kRegular;
   int flags = _O_WRONLY;
-  if (!attributes.exists) {
+  if (!attributes.in_directory) {
     flags |= _O_CREAT | _O_EXCL;  // a new file, or nothing
   } else if (!existing_file) {
     flags |= _O_TRUNC;  // a device, written as a stream
@@ -80,7 +80,7 @@ ReplaceResult write_in_place(const char* name, const FileAttributes& attributes,
   }
   bool written = write_all(fd, bytes, size);
   written = close_file(fd) && written;
-  if (!written && !attributes.exists) DeleteFileA(name);  // made here
+  if (!written && !attributes.in_directory) DeleteFileA(name);  // made here
   return written ? ReplaceResult::kReplaced : ReplaceResult::kCannotWrite;
 }
 
