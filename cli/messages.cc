@@ -62,27 +62,31 @@ void message_write_char(MessageWriter* writer, char c) {
   message_write(writer, &c, 1);
 }
 
-void message_write_name(MessageWriter* out, const char* name) {
+std::string name_as_shown(const char* name) {
   static const bool kAtTerminal = is_terminal(kStandardError);
-  if (!kAtTerminal) {
-    message_write_string(out, name);
-    return;
-  }
+  if (!kAtTerminal) return name;
+  std::string shown;
   const auto* at = reinterpret_cast<const unsigned char*>(name);
   while (*at != '\0') {
     const size_t length = utf8_length(at);
     if (length > 0) {
       const bool control = at[0] == 0xC2 && at[1] <= 0x9F;
-      message_write(out, control ? "?" : reinterpret_cast<const char*>(at),
-                    control ? 1 : length);
+      shown.append(control ? "?" : reinterpret_cast<const char*>(at),
+                   control ? 1 : length);
       at += length;
       continue;
     }
     const bool control =
         *at < 0x20 || *at == 0x7F || (*at >= 0x80 && *at <= 0x9F);
-    message_write_char(out, control ? '?' : static_cast<char>(*at));
+    shown += control ? '?' : static_cast<char>(*at);
     ++at;
   }
+  return shown;
+}
+
+void message_write_name(MessageWriter* out, const char* name) {
+  const std::string shown = name_as_shown(name);
+  message_write(out, shown.data(), shown.size());
 }
 
 bool message_flush(MessageWriter* writer) {

@@ -24,13 +24,17 @@ void message_write(MessageWriter* writer, const char* text, size_t length);
 void message_write_string(MessageWriter* writer, const char* text);
 void message_write_char(MessageWriter* writer, char c);
 
-// Writes a name. At a terminal its control characters show as '?', as ls
-// shows such names, so that a name cannot move the cursor, retitle the
-// window or draw a question of its own: the bytes below 0x20 and 0x7F, and
-// the C1 controls, both as the characters U+0080 to U+009F and as bytes
-// 0x80 to 0x9F that belong to no UTF-8 character (which a terminal of
-// single-byte characters obeys). Every other character, UTF-8 or not, is
-// kept; anywhere else the name goes out byte for byte.
+// A name as standard error may show it. At a terminal its control
+// characters show as '?', as ls shows such names, so that a name cannot
+// move the cursor, retitle the window or draw a question of its own: the
+// bytes below 0x20 and 0x7F, and the C1 controls, both as the characters
+// U+0080 to U+009F and as bytes 0x80 to 0x9F that belong to no UTF-8
+// character (which a terminal of single-byte characters obeys). Every other
+// character, UTF-8 or not, is kept; anywhere else the name stays byte for
+// byte.
+std::string name_as_shown(const char* name);
+
+// Writes a name as standard error may show it (name_as_shown()).
 void message_write_name(MessageWriter* writer, const char* name);
 
 // Writes out what is gathered. False when this or any earlier write failed.

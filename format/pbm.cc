@@ -1,0 +1,226 @@
+// pbm.cc - the PBM of an icon written, and any PBM read back into one.
+#include "format/pbm.h"
+
+#include <cstring>
+
+namespace {
+
+// Where a reading stands.
+enum State {
+  kMagic,         // before the "P"
+  kMagicDigit,    // before the digit of the type
+  kBeforeWidth,   // white space and comments
+  kWidth,         // its digits
+  kBeforeHeight,  // white space and comments
+  kHeight,        // its digits
+  kRawRaster,     // bytes of rows
+  kPlainRaster    // digits, white space and comments
+};
+
+// The largest width or height taken as a number; a longer one is no header
+// a netpbm program would read either.
+constexpr long kLargestField = 2147483647;
+
+constexpr char kRawHeader[] = "P4\n44 32\n";
+constexpr char kPlainHeader[] = "P1\n44 32\n";
+
+// White space as netpbm's readers take it.
+bool is_white_space(unsigned char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+PbmVerdict settle(PbmReader* reader, PbmVerdict verdict) {
+  reader->verdict = verdict;
+  return verdict;
+}
+
+// Adds a digit to the field being read. False when it grows too large.
+bool add_digit(PbmReader* reader, unsigned char c) {
+  reader->number = reader->number * 10 + (c - '0');
+  return reader->number <= kLargestField;
+}
+
+// Takes the height just read: a picture of the wrong size is judged at
+// once, whatever its raster holds.
+bool take_height(PbmReader* reader) {
+  reader->height = reader->number;
+  if (reader->width != kRowPixels || reader->height != kRowCount) {
+    settle(reader, PbmVerdict::kWrongSize);
+    return false;
+  }
+  set_icon_header(&reader->icon);
+  return true;
+}
+
+// One byte of a raw raster: a row is its 6 bytes, the last four bits of
+// the last one spare.
+void take_raw_byte(PbmReader* reader, unsigned char c) {
+  const int at = reader->row_bits / 8;
+  unsigned char* row = reader->icon.bytes + kHeaderBytes +
+                       static_cast<size_t>(reader->rows) * kRowBytes;
+  row[at] = at == static_cast<int>(kRowBytes) - 1
+                ? static_cast<unsigned char>(c & 0xF0)
+                : c;
+  reader->row_bits += 8;
+  if (reader->row_bits == static_cast<int>(kRowBytes) * 8) {
+    reader->row_bits = 0;
+    ++reader->rows;
+  }
+}
+
+// One pixel of a plain raster, '1' for black.
+void take_plain_pixel(PbmReader* reader, unsigned char c) {
+  unsigned char* row = reader->icon.bytes + kHeaderBytes +
+                       static_cast<size_t>(reader->rows) * kRowBytes;
+  const int x = reader->row_bits;
+  if (x % 8 == 0) row[x / 8] = 0;
+  if (c == '1')
+    row[x / 8] = static_cast<unsigned char>(row[x / 8] | (0x80 >> (x % 8)));
+  if (++reader->row_bits == kRowPixels) {
+    row[kRowBytes - 1] &= 0xF0;
+    reader->row_bits = 0;
+    ++reader->rows;
+  }
+}
+
+// One byte of the input; the verdict once it is known.
+PbmVerdict take_byte(PbmReader* reader, unsigned char c) {
+  if (reader->in_comment) {
+    if (c == '\n' || c == '\r') reader->in_comment = false;
+    // A comment right after the height is its one white-space byte.
+    if (!reader->in_comment && reader->state == kHeight) {
+      reader->state = kRawRaster;
+    }
+    return PbmVerdict::kReading;
+  }
+  switch (reader->state) {
+    case kMagic:
+      if (c != 'P') return settle(reader, PbmVerdict::kNotNetpbm);
+      reader->state = kMagicDigit;
+      return PbmVerdict::kReading;
+    case kMagicDigit:
+      reader->type = static_cast<char>(c);
+      if (c == '1' || c == '4') {
+        reader->state = kBeforeWidth;
+        return PbmVerdict::kReading;
+      }
+      return settle(reader, c >= '2' && c <= '7' ? PbmVerdict::kOtherType
+                                                 : PbmVerdict::kNotNetpbm);
+    case kBeforeWidth:
+    case kBeforeHeight:
+      if (is_white_space(c)) return PbmVerdict::kReading;
+      if (c == '#') {
+        reader->in_comment = true;
+        return PbmVerdict::kReading;
+      }
+      if (!is_digit(c)) return settle(reader, PbmVerdict::kBadHeader);
+      reader->number = 0;
+      add_digit(reader, c);
+      reader->state = reader->state == kBeforeWidth ? kWidth : kHeight;
+      return PbmVerdict::kReading;
+    case kWidth:
+      if (is_digit(c)) {
+        return add_digit(reader, c) ? PbmVerdict::kReading
+                                    : settle(reader, PbmVerdict::kBadHeader);
+      }
+      if (!is_white_space(c) && c != '#') {
+        return settle(reader, PbmVerdict::kBadHeader);
+      }
+      reader->width = reader->number;
+      reader->state = kBeforeHeight;
+      reader->in_comment = c == '#';
+      return PbmVerdict::kReading;
+    case kHeight:
+      if (is_digit(c)) {
+        return add_digit(reader, c) ? PbmVerdict::kReading
+                                    : settle(reader, PbmVerdict::kBadHeader);
+      }
+      if (!is_white_space(c) && c != '#') {
+        return settle(reader, PbmVerdict::kBadHeader);
+      }
+      if (!take_height(reader)) return reader->verdict;
+      if (reader->type == '1') {
+        reader->state = kPlainRaster;
+        reader->in_comment = c == '#';
+      } else if (c == '#') {
+        reader->in_comment = true;  // the state moves on at its end
+      } else {
+        reader->state = kRawRaster;
+      }
+      return PbmVerdict::kReading;
+    case kRawRaster:
+      take_raw_byte(reader, c);
+      break;
+    case kPlainRaster:
+      if (is_white_space(c)) return PbmVerdict::kReading;
+      if (c == '#') {
+        reader->in_comment = true;
+        return PbmVerdict::kReading;
+      }
+      if (c != '0' && c != '1') return settle(reader, PbmVerdict::kBadRaster);
+      take_plain_pixel(reader, c);
+      break;
+  }
+  return reader->rows == kRowCount ? settle(reader, PbmVerdict::kIcon)
+                                   : PbmVerdict::kReading;
+}
+
+}  // namespace
+
+size_t render_pbm(const IconRecord& icon, bool plain, char* out) {
+  const char* header = plain ? kPlainHeader : kRawHeader;
+  const size_t header_bytes = strlen(header);
+  memcpy(out, header, header_bytes);
+  char* at = out + header_bytes;
+  for (int row = 0; row < kRowCount; ++row) {
+    const unsigned char* bits = icon_row(icon, row);
+    if (!plain) {
+      memcpy(at, bits, kRowBytes);
+      at[kRowBytes - 1] = static_cast<char>(bits[kRowBytes - 1] & 0xF0);
+      at += kRowBytes;
+      continue;
+    }
+    // The icon's own rendering of a row, black as 1 and white as 0.
+    memcpy(at, render_row(bits, '1', '0').chars, kRowPixels);
+    at += kRowPixels;
+    *at++ = '\n';
+  }
+  return static_cast<size_t>(at - out);
+}
+
+void pbm_reader_start(PbmReader* reader) {
+  memset(reader, 0, sizeof *reader);
+  reader->verdict = PbmVerdict::kReading;
+  reader->width = -1;
+  reader->height = -1;
+  reader->state = kMagic;
+}
+
+PbmVerdict pbm_read(PbmReader* reader, const unsigned char* bytes,
+                    size_t size) {
+  for (size_t i = 0; i < size && reader->verdict == PbmVerdict::kReading; ++i) {
+    take_byte(reader, bytes[i]);
+  }
+  return reader->verdict;
+}
+
+PbmVerdict pbm_read_end(PbmReader* reader) {
+  if (reader->verdict != PbmVerdict::kReading) return reader->verdict;
+  switch (reader->state) {
+    case kMagic:
+      return settle(reader, PbmVerdict::kEmpty);
+    case kMagicDigit:
+      return settle(reader, PbmVerdict::kNotNetpbm);
+    case kHeight:
+      // The height is whole at the end of the input, but no raster follows.
+      if (!reader->in_comment && !take_height(reader)) return reader->verdict;
+      return settle(reader, PbmVerdict::kShortRaster);
+    case kRawRaster:
+    case kPlainRaster:
+      return settle(reader, PbmVerdict::kShortRaster);
+    default:
+      return settle(reader, PbmVerdict::kBadHeader);
+  }
+}

@@ -1,0 +1,11 @@
+// pbm_reader.h - a PBM read from a descriptor until its verdict is known.
+#ifndef PIXTOOLS_INPUT_PBM_READER_H_
+#define PIXTOOLS_INPUT_PBM_READER_H_
+
+#include "format/pbm.h"
+
+// Reads from `fd` a piece at a time until `reader` has its verdict, or to
+// the end of the input: the verdict. False when a read failed first.
+bool read_pbm(int fd, PbmReader* reader);
+
+#endif  // PIXTOOLS_INPUT_PBM_READER_H_
