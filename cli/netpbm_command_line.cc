@@ -50,8 +50,9 @@ bool parse_netpbm_arguments(int argc, const char* const* argv,
         equals != nullptr ? std::string(word, equals) : std::string(word);
     const size_t which = match_option(name, known, known_count);
     if (name.empty() || which >= known_count) {
-      *error = std::string(which == known_count + 1 ? "ambiguous option "
-                                                    : "unknown option ") +
+      *error = std::string(!name.empty() && which == known_count + 1
+                               ? "ambiguous option "
+                               : "unknown option ") +
                name_as_shown(argument);
       return false;
     }
