@@ -1,0 +1,157 @@
+// pbm_reader_fuzzer.cc - any bytes read as a PBM, fed in pieces the input
+// chooses: the verdict, the size read and the icon's pixels must be those of
+// a plain reading of the same bytes, written here from the format's rules
+// alone, one token after another over the whole input.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "format/pbm.h"
+#include "fuzz/fuzz_check.h"
+
+namespace {
+
+struct Model {
+  PbmVerdict verdict;
+  long width = -1;
+  long height = -1;
+  int rows = 0;
+  std::string bitmap;  // 192 bytes of rows, for an icon
+};
+
+bool white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the whole input as a PBM by the rules: the magic, the width and the
+// height, each after white space and comments, then the raster.
+Model model_reading(const std::string& in) {
+  Model m;
+  size_t at = 0;
+  const size_t n = in.size();
+  if (n == 0) return m.verdict = PbmVerdict::kEmpty, m;
+  if (in[0] != 'P' || n < 2) return m.verdict = PbmVerdict::kNotNetpbm, m;
+  const char type = in[1];
+  if (type != '1' && type != '4') {
+    m.verdict = type >= '2' && type <= '7' ? PbmVerdict::kOtherType
+                                           : PbmVerdict::kNotNetpbm;
+    return m;
+  }
+  at = 2;
+  const auto skip_comment = [&] {
+    while (at < n && in[at] != '\n' && in[at] != '\r') ++at;
+  };
+  // A field: white space and comments, then digits, then a byte that is
+  // white space or begins a comment (not taken), or the end.
+  const auto field = [&](long* value) {
+    for (;;) {
+      while (at < n && white(in[at])) ++at;
+      if (at < n && in[at] == '#') {
+        skip_comment();
+        continue;
+      }
+      break;
+    }
+    if (at >= n || !digit(in[at])) return false;
+    long v = 0;
+    while (at < n && digit(in[at])) {
+      v = v * 10 + (in[at++] - '0');
+      if (v > 2147483647L) return false;
+    }
+    *value = v;
+    return true;
+  };
+  long width = 0, height = 0;
+  if (!field(&width)) return m.verdict = PbmVerdict::kBadHeader, m;
+  if (at >= n || !(white(in[at]) || in[at] == '#')) {
+    return m.verdict = PbmVerdict::kBadHeader, m;
+  }
+  m.width = width;
+  if (!field(&height)) return m.verdict = PbmVerdict::kBadHeader, m;
+  if (at < n && !(white(in[at]) || in[at] == '#')) {
+    return m.verdict = PbmVerdict::kBadHeader, m;
+  }
+  m.height = height;
+  if (width != 44 || height != 32) return m.verdict = PbmVerdict::kWrongSize, m;
+  std::string bitmap(192, '\0');
+  if (type == '4') {
+    if (at < n && in[at] == '#') {
+      skip_comment();  // the comment and its line end are the one byte
+      if (at >= n) return m.verdict = PbmVerdict::kShortRaster, m;
+    }
+    ++at;
+    const size_t have = at <= n ? n - at : 0;
+    if (have < 192) {
+      m.rows = static_cast<int>(have / 6);
+      return m.verdict = PbmVerdict::kShortRaster, m;
+    }
+    for (size_t i = 0; i < 192; ++i) {
+      bitmap[i] =
+          static_cast<char>(i % 6 == 5 ? in[at + i] & 0xF0 : in[at + i]);
+    }
+  } else {
+    int pixels = 0;
+    while (pixels < 44 * 32) {
+      if (at >= n) {
+        m.rows = pixels / 44;
+        return m.verdict = PbmVerdict::kShortRaster, m;
+      }
+      const char c = in[at++];
+      if (white(c)) continue;
+      if (c == '#') {
+        skip_comment();
+        continue;
+      }
+      if (c != '0' && c != '1') {
+        m.rows = pixels / 44;
+        return m.verdict = PbmVerdict::kBadRaster, m;
+      }
+      const int row = pixels / 44, x = pixels % 44;
+      if (c == '1')
+        bitmap[row * 6 + x / 8] |= static_cast<char>(0x80 >> (x % 8));
+      ++pixels;
+    }
+  }
+  m.rows = 32;
+  m.bitmap = bitmap;
+  m.verdict = PbmVerdict::kIcon;
+  return m;
+}
+
+}  // namespace
+
+// The input's first byte chooses the size of the pieces it is fed in.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const size_t piece = data[0] % 16 + 1;
+  const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  PbmReader reader;
+  pbm_reader_start(&reader);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
+  PbmVerdict verdict = PbmVerdict::kReading;
+  for (size_t at = 0; at < input.size() && verdict == PbmVerdict::kReading;
+       at += piece) {
+    verdict = pbm_read(&reader, bytes + at, std::min(piece, input.size() - at));
+  }
+  if (verdict == PbmVerdict::kReading) verdict = pbm_read_end(&reader);
+
+  const Model model = model_reading(input);
+  FUZZ_CHECK(verdict == model.verdict);
+  FUZZ_CHECK(reader.width == model.width);
+  FUZZ_CHECK(reader.height == model.height);
+  FUZZ_CHECK(reader.rows == model.rows);
+  if (verdict != PbmVerdict::kIcon) return 0;
+  FUZZ_CHECK(icon_header_is_valid(reader.icon));
+  FUZZ_CHECK(
+      memcmp(reader.icon.bytes + kHeaderBytes, model.bitmap.data(), 192) == 0);
+  // And back: written again, either form reads as the same icon.
+  for (const bool plain : {false, true}) {
+    char out[kPbmMostBytes];
+    const size_t length = render_pbm(reader.icon, plain, out);
+    PbmReader again;
+    pbm_reader_start(&again);
+    pbm_read(&again, reinterpret_cast<unsigned char*>(out), length);
+    FUZZ_CHECK(again.verdict == PbmVerdict::kIcon);
+    FUZZ_CHECK(memcmp(again.icon.bytes, reader.icon.bytes, kIconBytes) == 0);
+  }
+  return 0;
+}
