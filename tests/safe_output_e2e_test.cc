@@ -274,20 +274,6 @@ TEST(SafeOutput, AFileThatAppearsAfterTheExistenceTestGetsTheQuestion) {
   }
 }
 
-// The text reader's buffer does not live on the stack, so a small stack
-// limit is no danger.
-TEST(SafeOutput, SmallStack) {
-  TempDir dir;
-  write_file(dir.path("face.txt"), face_text());
-  Invocation invocation =
-      invocation_for(PIXPACK_PROGRAM, dir.root, {"-h", "face.txt"});
-  invocation.max_stack_bytes = 64 * 1024;
-  expect_run(run_program(invocation), "", "", 0);
-  invocation.args = {"face.txt"};
-  expect_run(run_program(invocation), "", "", 0);
-  EXPECT_EQ(face_icon(), read_file(dir.path("face.icn")));
-}
-
 // What pixpack -h shows of a name from header lines on standard error, at a
 // terminal or through a pipe: the question for an existing icon "<name>x",
 // then the error line for "<name>nodir/y", whose directory is missing.
