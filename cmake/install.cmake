@@ -1,17 +1,19 @@
-# install.cmake - what is installed: the programs and the manual pages,
-# compressed as man and the Debian policy expect. The Debian package
-# (debian/) adds its documents.
+# install.cmake - what is installed: the programs and the manual pages. Each
+# page is made from its template in man/ with the project's version, into
+# the build directory's man/ (PIXTOOLS_MAN_DIR), where `man -l` reads it and
+# the tests run its examples; it is installed from there compressed, as man
+# and the Debian policy expect. The Debian package (debian/) adds its
+# documents.
 include(GNUInstallDirs)
 install(TARGETS pixdump pixpack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-set(PIXTOOLS_PAGES man/pixdump.1 man/pixpack.1 man/icn.5)
-foreach(page IN LISTS PIXTOOLS_PAGES)
-  get_filename_component(name ${page} NAME)
-  string(REGEX REPLACE ".*\\." "" section ${name})
-  set(compressed ${CMAKE_CURRENT_BINARY_DIR}/man/${name}.gz)
+set(PIXTOOLS_MAN_DIR ${CMAKE_CURRENT_BINARY_DIR}/man)
+foreach(page IN ITEMS pixdump.1 pixpack.1 icn.5)
+  string(REGEX REPLACE ".*\\." "" section ${page})
+  configure_file(man/${page}.in ${PIXTOOLS_MAN_DIR}/${page} @ONLY)
+  set(compressed ${PIXTOOLS_MAN_DIR}/${page}.gz)
   add_custom_command(OUTPUT ${compressed}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
-    COMMAND gzip -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/${page} > ${compressed}
-    DEPENDS ${page} VERBATIM)
+    COMMAND gzip -9 -n -c ${PIXTOOLS_MAN_DIR}/${page} > ${compressed}
+    DEPENDS ${PIXTOOLS_MAN_DIR}/${page} VERBATIM)
   list(APPEND PIXTOOLS_COMPRESSED_PAGES ${compressed})
   install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()

@@ -63,9 +63,9 @@ uint64_t load_first_char_low(const char* chars) {
 // The 44 characters of a row written straight to `text`, with no terminator.
 void render_row_into(const unsigned char* row, char on_char, char off_char,
                      char* text) {
-  // Eight pixels at a time, each a whole byte of a word: this keeps the
-  // instructions of `pixdump -s face.icn` (bench/run) within 1.10 times the
-  // floor's, at 1.04; a pixel at a time they are 1.15 times.
+  // Eight pixels at a time, each a whole byte of a word: a pixel at a time,
+  // `pixdump -s face.icn` would miss bench/run's 1.10x target
+  // (bench/README.md has the figures).
   const uint64_t off = kEveryByte * static_cast<unsigned char>(off_char);
   const uint64_t flip =
       kEveryByte * static_cast<unsigned char>(on_char ^ off_char);
@@ -98,8 +98,7 @@ PackedRow pack_row(const char* line, char on_char) {
   memset(pixels, ~on_char, sizeof pixels);
   if (examined == kRowPixels) {
     // A full row, as nearly every row is: a copy of known size, done in a
-    // few moves instead of a call, saves 1,700 of the 157,000 instructions
-    // of `pixpack -w face.txt`.
+    // few moves instead of a call.
     memcpy(pixels, line, kRowPixels);
   } else {
     memcpy(pixels, line, examined);
@@ -108,9 +107,8 @@ PackedRow pack_row(const char* line, char on_char) {
   // Eight characters at a time: 0x80 in every byte that equals the on-char
   // (exactly, with no carry between bytes), then those eight bits gathered
   // into one byte, the first character (the word's low byte) into its most
-  // significant bit. This keeps the CPU time of `pixpack -w -h` over 10,000
-  // pictures (bench/run) within 1.1 times the floor's, at about 1.07; a
-  // character at a time it is about 1.18 times.
+  // significant bit. A character at a time, a batch of pictures costs
+  // markedly more instructions (bench/README.md has the figures).
   constexpr uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7Fu;
   const uint64_t pattern = kEveryByte * static_cast<unsigned char>(on_char);
   PackedRow packed;

@@ -196,6 +196,7 @@ void check_case(const std::string& program, const ProgramCase& c) {
   invocation.standard_output_path = c.standard_output_path;
   invocation.close_standard_output = c.close_standard_output;
   invocation.max_file_bytes = c.max_file_bytes;
+  invocation.max_open_files = c.max_open_files;
   const RunResult run = run_program(invocation);
   end_feeders(feeders);
   expect_run(run, c.out, expand(c.err, dir.root), c.status);

@@ -54,6 +54,7 @@ struct ProgramCase {
       standard_output_path;  // where standard output goes, if not captured
   bool close_standard_output = false;
   long max_file_bytes = 0;  // the file size limit, when not 0
+  int max_open_files = 0;   // the descriptor limit, when not 0
   std::string out;          // expected standard output
   std::string err;          // expected standard error; "$DIR" expanded
   Files changed;  // the files the run creates or changes, as they end up

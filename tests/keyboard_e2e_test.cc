@@ -278,8 +278,7 @@ TEST_F(Keyboard, FileRemovedWhileTheQuestionWaitsIsWrittenAnew) {
                    "y",
                0);
     expect_directory(dir.root,
-                     {{"face.icn", face_icon()},
-                      {"face.txt", pack ? face_text() : face_text()}});
+                     {{"face.icn", face_icon()}, {"face.txt", face_text()}});
   }
 }
 

@@ -4,11 +4,12 @@
 # directory holding the gallery's icons, each without an error or a
 # question, and do what the pages say; the rows icn(5) shows are the face
 # icon's.
-#   man_examples_test.sh PIXDUMP PIXPACK SOURCE_DIR [EMULATOR...]
-# A cross build's emulator command, when given, starts each tool.
+#   man_examples_test.sh PIXDUMP PIXPACK SOURCE_DIR MAN_DIR [EMULATOR...]
+# MAN_DIR holds the pages as the build made them from their templates. A
+# cross build's emulator command, when given, starts each tool.
 set -eu
-pixdump=$1 pixpack=$2 source_dir=$3
-shift 3
+pixdump=$1 pixpack=$2 source_dir=$3 man_dir=$4
+shift 4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/run"
@@ -39,7 +40,7 @@ run() {
 drawn() { tr 10 "$2$3" <"$gallery/$1.txt"; }
 
 cp "$gallery"/*.icn "$work/run"
-examples "$source_dir/man/pixdump.1" >"$work/pixdump.examples"
+examples "$man_dir/pixdump.1" >"$work/pixdump.examples"
 [ "$(wc -l <"$work/pixdump.examples")" -eq 2 ] || { echo "pixdump(1): not 2 examples"; exit 1; }
 # Draw an icon on the terminal; then put every icon into one headed text.
 run "$(sed -n 1p "$work/pixdump.examples")"
@@ -52,7 +53,7 @@ check [ "$(tr -d '\r' <"$work/run/all.txt" | grep -c '^ICON=[a-z]*\.icn$')" -eq 
 # icon files that are gone: each comes back byte for byte.
 drawn face '#' . >"$work/run/face.txt"
 rm "$work/run"/*.icn
-examples "$source_dir/man/pixpack.1" >"$work/pixpack.examples"
+examples "$man_dir/pixpack.1" >"$work/pixpack.examples"
 [ "$(wc -l <"$work/pixpack.examples")" -eq 2 ] || { echo "pixpack(1): not 2 examples"; exit 1; }
 run "$(sed -n 1p "$work/pixpack.examples")"
 check cmp -s "$gallery/face.icn" "$work/run/face.icn"
@@ -63,7 +64,7 @@ for icon in "$gallery"/*.icn; do
 done
 
 # icn(5) shows the header line and the first rows of the face, drawn with #.
-examples "$source_dir/man/icn.5" >"$work/icn.shown"
+examples "$man_dir/icn.5" >"$work/icn.shown"
 (cd "$gallery" && pixdump -s -h -n# -f. face.icn) | tr -d '\r' |
   head -n "$(wc -l <"$work/icn.shown")" >"$work/icn.drawn"
 check cmp -s "$work/icn.shown" "$work/icn.drawn"

@@ -5,8 +5,6 @@
 
 #include "gtest/gtest.h"
 #include "tests/e2e_support.h"
-#include "tests/process.h"
-#include "tests/temp_dir.h"
 
 namespace {
 
@@ -168,40 +166,5 @@ INSTANTIATE_TEST_SUITE_P(Pixdump, DumpTest, testing::ValuesIn(dump_cases()),
                          [](const testing::TestParamInfo<ProgramCase>& param) {
                            return param.param.name;
                          });
-
-// 256 errors must not read as success once the status keeps 8 bits.
-TEST(PixdumpExitStatus, NeverMoreThan255) {
-  TempDir dir;
-  Invocation invocation;
-  invocation.program = PIXDUMP_PROGRAM;
-  invocation.dir = dir.root;
-  for (int i = 0; i < 256; ++i)
-    invocation.args.push_back("missing" + std::to_string(i));
-  const RunResult run = run_program(invocation);
-  EXPECT_EQ(255, run.exit_status);
-  EXPECT_EQ(error_line("cannot open icn-file:", "missing255"),
-            run.standard_error.substr(
-                run.standard_error.size() -
-                error_line("cannot open icn-file:", "missing255").size()));
-}
-
-// Each icon file is closed before the next is opened, so a long run of
-// illegal ones does not run out of descriptors.
-TEST(PixdumpOpenFiles, ManyIllegalIconsUnderALowLimit) {
-  TempDir dir;
-  Invocation invocation;
-  invocation.program = PIXDUMP_PROGRAM;
-  invocation.dir = dir.root;
-  // wine takes descriptors of its own beside the program's.
-  invocation.max_open_files = tools_run_under_emulator() ? 32 : 12;
-  std::string expected_error;
-  for (int i = 0; i < 40; ++i) {
-    const std::string name = "bad" + std::to_string(i) + ".icn";
-    write_file(dir.path(name), "short");
-    invocation.args.push_back(name);
-    expected_error += error_line("illegal icn-file:", name);
-  }
-  expect_run(run_program(invocation), "", expected_error, 40);
-}
 
 }  // namespace

@@ -5,8 +5,6 @@
 
 #include "gtest/gtest.h"
 #include "tests/e2e_support.h"
-#include "tests/process.h"
-#include "tests/temp_dir.h"
 
 namespace {
 
@@ -200,15 +198,5 @@ INSTANTIATE_TEST_SUITE_P(Pixpack, PackTest, testing::ValuesIn(pack_cases()),
                          [](const testing::TestParamInfo<ProgramCase>& param) {
                            return param.param.name;
                          });
-
-TEST(PixpackExitStatus, NeverMoreThan255) {
-  TempDir dir;
-  Invocation invocation;
-  invocation.program = PIXPACK_PROGRAM;
-  invocation.dir = dir.root;
-  for (int i = 0; i < 256; ++i)
-    invocation.args.push_back("missing" + std::to_string(i));
-  EXPECT_EQ(255, run_program(invocation).exit_status);
-}
 
 }  // namespace

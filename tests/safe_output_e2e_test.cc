@@ -3,18 +3,18 @@
 // a replaced file stays what it was (a link, a hard link, its mode).
 #include <fcntl.h>
 #include <pty.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <sstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/e2e_support.h"
 #include "tests/process.h"
+#include "tests/strace_support.h"
 #include "tests/temp_dir.h"
 #include "tests/terminal_driver.h"
 #include "tests/visible.h"
@@ -222,11 +222,8 @@ TEST(SafeOutput, FailedReadInTheMiddleOfATextIsAnError) {
 // file had appeared just after it.
 TEST(SafeOutput, AFileThatAppearsAfterTheExistenceTestGetsTheQuestion) {
   SKIP_ON_WINDOWS("strace fault injection");
-  // strace may be missing, or not allowed to trace (as in some build
-  // environments).
-  if (system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "strace cannot trace here";
-  }
+  const std::string refusal = strace_tracing_refusal();
+  if (!refusal.empty()) GTEST_SKIP() << refusal;
   for (const bool pack : {false, true}) {
     SCOPED_TRACE(pack ? "pixpack" : "pixdump");
     TempDir dir;
@@ -239,40 +236,29 @@ TEST(SafeOutput, AFileThatAppearsAfterTheExistenceTestGetsTheQuestion) {
     // LeakSanitizer cannot run under a tracer; the sanitizer build checks
     // leaks everywhere else.
     auto traced_run = [&](const std::vector<std::string>& faults) {
-      std::vector<std::string> args = {"ASAN_OPTIONS=detect_leaks=0",
-                                       "strace",
-                                       "-f",
-                                       "-o",
-                                       trace,
-                                       "-e",
-                                       "trace=statx"};
-      args.insert(args.end(), faults.begin(), faults.end());
-      for (const std::string& word :
-           tool_command(pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM)) {
-        args.push_back(word);
-      }
-      args.push_back(pack ? "face.txt" : "face.icn");
-      Invocation invocation = invocation_for("/usr/bin/env", dir.root, args);
-      invocation.host_program = true;
-      return run_program(invocation);
+      std::vector<std::string> options = {"-f", "-o", trace, "-e",
+                                          "trace=statx"};
+      options.insert(options.end(), {"-E", "ASAN_OPTIONS=detect_leaks=0"});
+      options.insert(options.end(), faults.begin(), faults.end());
+      return run_traced(options, dir.root,
+                        pack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM,
+                        {pack ? "face.txt" : "face.icn"});
     };
     // Which statx call is the look at the output: on some machines the
     // dynamic loader makes such calls too, before the tool's own.
     expect_run(traced_run({}), "",
                question(pack ? "Icon file" : "Output file", output), 0);
-    std::stringstream calls(read_file(trace));
-    int look = 0;
-    bool found = false;
-    for (std::string call; !found && std::getline(calls, call);) {
-      if (call.find("statx(") == std::string::npos) continue;
-      ++look;
-      found =
-          call.find("statx(AT_FDCWD, \"" + output + "\"") != std::string::npos;
-    }
-    ASSERT_TRUE(found) << read_file(trace);
+    const std::vector<std::string> looks = calls_in(read_file(trace))["statx"];
+    const auto look =
+        std::find_if(looks.begin(), looks.end(), [&](const std::string& call) {
+          return call.find("statx(AT_FDCWD, \"" + output + "\"") !=
+                 std::string::npos;
+        });
+    ASSERT_TRUE(look != looks.end()) << read_file(trace);
 
-    const RunResult run = traced_run(
-        {"-e", "inject=statx:error=ENOENT:when=" + std::to_string(look)});
+    const RunResult run =
+        traced_run({"-e", "inject=statx:error=ENOENT:when=" +
+                              std::to_string(look - looks.begin() + 1)});
     expect_run(run, "", question(pack ? "Icon file" : "Output file", output),
                0);
     expect_directory(dir.root, {{"face.icn", pack ? "old" : face_icon()},
@@ -286,20 +272,6 @@ TEST(SafeOutput, AFileThatAppearsAfterTheExistenceTestGetsTheQuestion) {
               traced.substr(line, injected - line).find("\"" + output + "\""))
         << traced;
   }
-}
-
-// The text reader's buffer does not live on the stack, so a small stack
-// limit is no danger.
-TEST(SafeOutput, SmallStack) {
-  TempDir dir;
-  write_file(dir.path("face.txt"), face_text());
-  Invocation invocation =
-      invocation_for(PIXPACK_PROGRAM, dir.root, {"-h", "face.txt"});
-  invocation.max_stack_bytes = 64 * 1024;
-  expect_run(run_program(invocation), "", "", 0);
-  invocation.args = {"face.txt"};
-  expect_run(run_program(invocation), "", "", 0);
-  EXPECT_EQ(face_icon(), read_file(dir.path("face.icn")));
 }
 
 // What pixpack -h shows of a name from header lines on standard error, at a

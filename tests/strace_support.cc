@@ -53,13 +53,17 @@ RunResult run_traced(const std::vector<std::string>& strace_args,
   return run_program(invocation);
 }
 
+std::string strace_tracing_refusal() {
+  if (strace_program().empty()) return "strace is not installed";
+  return tracing_refusal();
+}
+
 std::string strace_refusal() {
   // Under an emulator strace sees the emulator's calls: its loading of the
   // tool and of the C library would be tampered with, not only the tool's.
   if (tools_run_under_emulator())
     return "strace would fail the emulator's own file calls too";
-  if (strace_program().empty()) return "strace is not installed";
-  return tracing_refusal();
+  return strace_tracing_refusal();
 }
 
 std::string strace_sweep_refusal() {

@@ -33,9 +33,15 @@ RunResult run_traced(const std::vector<std::string>& strace_args,
                      const std::vector<std::string>& args,
                      const std::string& standard_input = "");
 
+// Why strace cannot trace the tools here: it may be missing, or not allowed
+// to trace (ptrace not permitted, say); empty when it can. Enough for a test
+// that finds the one call it tampers with in a trace of the run, where an
+// emulator's own calls do no harm.
+std::string strace_tracing_refusal();
+
 // Why the tools' calls cannot be traced and tampered with one by one here:
-// under an emulator strace sees the emulator's calls, strace may be missing,
-// or not allowed to trace (ptrace not permitted, say); empty when they can.
+// under an emulator strace sees the emulator's calls, or strace cannot trace
+// (strace_tracing_refusal); empty when they can.
 std::string strace_refusal();
 
 // The same, and a sanitizer build, whose runtime's own calls would be

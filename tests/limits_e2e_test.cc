@@ -1,5 +1,6 @@
-// faults_e2e_test.cc - the tools under faults that a user's system can throw
-// at them: few descriptors, endless input, a reader that goes away.
+// limits_e2e_test.cc - the tools at the limits of a user's system and of
+// their own exit status: few descriptors, files past 2 GiB, a small stack,
+// endless input, more errors than a status counts, a reader that goes away.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -47,40 +48,105 @@ int generated_input(const std::string& chunk, size_t repeats,
   return ends[0];
 }
 
-// Every file is closed before the next is opened, on every path: a thousand
-// conversions need no more descriptors than one.
-TEST(Faults, AThousandFilesUnderALowDescriptorLimit) {
-  TempDir dir;
-  std::vector<std::string> icons = {"-w"}, texts = {"-w"};
-  Files expected;
-  for (int i = 0; i < 1000; ++i) {
-    const std::string stem = "i" + std::to_string(i);
-    write_file(dir.path(stem + ".icn"), face_icon());
-    icons.push_back(stem + ".icn");
-    texts.push_back(stem + ".txt");
-    expected[stem + ".icn"] = face_icon();
-    expected[stem + ".txt"] = face_text();
-  }
-  Invocation dump = invocation_for(PIXDUMP_PROGRAM, dir.root, icons);
-  dump.max_open_files = 32;
-  expect_run(run_program(dump), "", "", 0);
-  Invocation pack = invocation_for(PIXPACK_PROGRAM, dir.root, texts);
-  pack.max_open_files = 32;
-  expect_run(run_program(pack), "", "", 0);
-  expect_directory(dir.root, expected);
+// A row of a table over both tools.
+struct ToolCase {
+  Tool tool;
+  ProgramCase run;
+};
 
-  icons[0] = "-s";
-  dump = invocation_for(PIXDUMP_PROGRAM, dir.root, icons);
-  dump.max_open_files = 32;
-  const RunResult run = run_program(dump);
-  EXPECT_EQ(0, run.exit_status);
-  EXPECT_EQ(1000 * face_text().size(), run.standard_output.size());
+void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.run.name; }
+
+// What a tool converts, for the rows that are the same for both tools.
+struct ToolFiles {
+  Tool tool;
+  std::string name;           // begins the names of its rows
+  std::string input, output;  // the extensions
+  std::string input_bytes, output_bytes;
+  std::string cannot_open;  // the error for an input that is missing
+};
+
+std::vector<ToolCase> limit_cases() {
+  const ToolFiles tools[] = {
+      {Tool::kDump, "Dump", ".icn", ".txt", face_icon(), face_text(),
+       "cannot open icn-file:"},
+      {Tool::kPack, "Pack", ".txt", ".icn", face_text(), face_icon(),
+       "cannot open text-file:"},
+  };
+  std::vector<ToolCase> cases;
+  for (const ToolFiles& t : tools) {
+    // 256 errors must not read as success once the status keeps 8 bits.
+    ProgramCase errors{.name = t.name + "ExitStatusNeverMoreThan255",
+                       .status = 255};
+    for (int i = 0; i < 256; ++i) {
+      const std::string name = "missing" + std::to_string(i);
+      errors.args.push_back(name);
+      errors.err += error_line(t.cannot_open, name);
+    }
+    cases.push_back({t.tool, errors});
+
+    // Every file is closed before the next is opened, on every path: a
+    // thousand conversions, every other one over an old output, need no
+    // more descriptors than one.
+    ProgramCase thousand{
+        .name = t.name + "AThousandFilesUnderALowDescriptorLimit",
+        .args = {"-w"},
+        .max_open_files = 32};
+    for (int i = 0; i < 1000; ++i) {
+      const std::string stem = "i" + std::to_string(i);
+      thousand.args.push_back(stem + t.input);
+      thousand.before[stem + t.input] = t.input_bytes;
+      if (i % 2 == 0) thousand.before[stem + t.output] = "old";
+      thousand.changed[stem + t.output] = t.output_bytes;
+    }
+    cases.push_back({t.tool, thousand});
+  }
+
+  // The same for a thousand pictures on standard output.
+  ProgramCase shown{
+      .name = "DumpAThousandFilesToStandardOutputUnderALowDescriptorLimit",
+      .args = {"-s"},
+      .max_open_files = 32};
+  for (int i = 0; i < 1000; ++i) {
+    const std::string name = "i" + std::to_string(i) + ".icn";
+    shown.args.push_back(name);
+    shown.before[name] = face_icon();
+    shown.out += face_text();
+  }
+  cases.push_back({Tool::kDump, shown});
+
+  // Each icon file is closed before the next is opened, so a long run of
+  // illegal ones does not run out of descriptors. wine takes descriptors of
+  // its own beside the program's.
+  ProgramCase illegal{.name = "DumpManyIllegalIconsUnderALowLimit",
+                      .max_open_files = tools_run_under_emulator() ? 32 : 12,
+                      .status = 40};
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "bad" + std::to_string(i) + ".icn";
+    illegal.args.push_back(name);
+    illegal.before[name] = "short";
+    illegal.err += error_line("illegal icn-file:", name);
+  }
+  cases.push_back({Tool::kDump, illegal});
+  return cases;
 }
+
+class ToolLimitTest : public testing::TestWithParam<ToolCase> {};
+
+TEST_P(ToolLimitTest, Run) {
+  const ToolCase& c = GetParam();
+  check_case(c.tool == Tool::kPack ? PIXPACK_PROGRAM : PIXDUMP_PROGRAM, c.run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, ToolLimitTest,
+                         testing::ValuesIn(limit_cases()),
+                         [](const testing::TestParamInfo<ToolCase>& param) {
+                           return param.param.run.name;
+                         });
 
 // Files larger than a 32-bit offset can count open like any other, on a
 // 32-bit machine too: a text of 3 GiB packs (only its first picture is
 // read), and an icon file of 3 GiB is illegal, not one that cannot be opened.
-TEST(Faults, FilesLargerThanTwoGibibytes) {
+TEST(Limits, FilesLargerThanTwoGibibytes) {
   TempDir dir;
   constexpr off64_t kSize = off64_t{3} << 30;  // sparse: no space is used
   write_file(dir.path("big.txt"), face_text());
@@ -95,6 +161,20 @@ TEST(Faults, FilesLargerThanTwoGibibytes) {
       run_program(invocation_for(PIXDUMP_PROGRAM, dir.root, {"huge.icn"})), "",
       error_line("illegal icn-file:", "huge.icn"), 1);
   EXPECT_NE(0, access(dir.path("huge.txt").c_str(), F_OK));
+}
+
+// The text reader's buffer does not live on the stack, so a small stack
+// limit is no danger.
+TEST(Limits, SmallStack) {
+  TempDir dir;
+  write_file(dir.path("face.txt"), face_text());
+  Invocation invocation =
+      invocation_for(PIXPACK_PROGRAM, dir.root, {"-h", "face.txt"});
+  invocation.max_stack_bytes = 64 * 1024;
+  expect_run(run_program(invocation), "", "", 0);
+  invocation.args = {"face.txt"};
+  expect_run(run_program(invocation), "", "", 0);
+  EXPECT_EQ(face_icon(), read_file(dir.path("face.icn")));
 }
 
 // pixpack over standard input fed by a process of its own: `chunk` repeated
@@ -206,7 +286,7 @@ RunResult dump_into_a_pipe_read_once(const std::vector<int>& ignored) {
 
 // pixdump -s *.icn | head -c 1: once the reader has gone, the run ends
 // quietly, the way a closed pipe ends any Unix filter.
-TEST(Faults, ClosedPipeEndsTheRunQuietly) {
+TEST(ClosedPipe, EndsTheRunQuietly) {
   const RunResult run = dump_into_a_pipe_read_once({});
 #ifdef TOOLS_ON_WINDOWS
   // STATUS_PIPE_BROKEN, of which wine passes on the low byte.
@@ -220,7 +300,7 @@ TEST(Faults, ClosedPipeEndsTheRunQuietly) {
 // Started with SIGPIPE ignored, as some services and shells start their
 // commands, the tool sees the write fail: it says so once, for standard
 // output, and ends there rather than fail again for every icon left.
-TEST(Faults, ClosedPipeWithSigpipeIgnoredEndsTheRunAtOnce) {
+TEST(ClosedPipe, WithSigpipeIgnoredEndsTheRunAtOnce) {
   SKIP_ON_WINDOWS("SIGPIPE");
   expect_run(dump_into_a_pipe_read_once({SIGPIPE}), "",
              error_line("cannot write text file:", "standard output"), 1);
