@@ -2,8 +2,8 @@
 # man_examples_test.sh - the EXAMPLES of the manual pages, as written there:
 # the commands of pixdump(1) and then of pixpack(1) run in turn in a
 # directory holding the gallery's icons, each without an error or a
-# question, and do what the pages say; the rows icn(5) shows are the face
-# icon's.
+# question, and do what the pages say; then those of icntopbm(1) and
+# pbmtoicn(1) with netpbm; the rows icn(5) shows are the face icon's.
 #   man_examples_test.sh PIXDUMP PIXPACK SOURCE_DIR MAN_DIR [EMULATOR...]
 # MAN_DIR holds the pages as the build made them from their templates. A
 # cross build's emulator command, when given, starts each tool.
@@ -63,6 +63,33 @@ for icon in "$gallery"/*.icn; do
   check cmp -s "$icon" "$work/run/$(basename "$icon")"
 done
 
+# The filters' pages, with netpbm: icntopbm(1) makes a PNG eight times as
+# large, which the first example of pbmtoicn(1) takes back into the icon,
+# byte for byte; the contact sheet is a PNG of every icon; every icon comes
+# out inverted in place.
+if command -v pnmtopng >/dev/null; then
+  rm -f "$work/run"/*
+  cp "$gallery"/*.icn "$work/run"
+  examples "$man_dir/icntopbm.1" >"$work/icntopbm.examples"
+  [ "$(wc -l <"$work/icntopbm.examples")" -eq 2 ] || { echo "icntopbm(1): not 2 examples"; exit 1; }
+  run "$(sed -n 1p "$work/icntopbm.examples")"
+  check [ "$(pngtopnm "$work/run/face.png" | head -c 11)" = "$(printf 'P4\n352 256')" ]
+  run "$(sed -n 2p "$work/icntopbm.examples")"
+  check [ "$(pngtopnm "$work/run/sheet.png" | head -c 2)" = P4 ]
+  examples "$man_dir/pbmtoicn.1" >"$work/pbmtoicn.examples"
+  [ "$(wc -l <"$work/pbmtoicn.examples")" -eq 2 ] || { echo "pbmtoicn(1): not 2 examples"; exit 1; }
+  rm "$work/run/face.icn"
+  run "$(sed -n 1p "$work/pbmtoicn.examples")"
+  check cmp -s "$gallery/face.icn" "$work/run/face.icn"
+  run "$(sed -n 2p "$work/pbmtoicn.examples")"
+  for icon in "$gallery"/*.icn; do
+    icntopbm "$icon" | pnminvert | pbmtoicn >"$work/inverted.icn"
+    check cmp -s "$work/inverted.icn" "$work/run/$(basename "$icon")"
+  done
+else
+  echo "netpbm is not installed: the filters' examples are not run"
+fi
+
 # icn(5) shows the header line and the first rows of the face, drawn with #.
 examples "$man_dir/icn.5" >"$work/icn.shown"
 (cd "$gallery" && pixdump -s -h -n# -f. face.icn) | tr -d '\r' |
@@ -70,4 +97,4 @@ examples "$man_dir/icn.5" >"$work/icn.shown"
 check cmp -s "$work/icn.shown" "$work/icn.drawn"
 
 [ $failed -eq 0 ] || exit 1
-echo "man examples: every example of pixdump(1), pixpack(1) and icn(5) holds"
+echo "man examples: every example of pixdump(1), pixpack(1), icntopbm(1), pbmtoicn(1) and icn(5) holds"
