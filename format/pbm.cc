@@ -36,10 +36,14 @@ PbmVerdict settle(PbmReader* reader, PbmVerdict verdict) {
   return verdict;
 }
 
-// Adds a digit to the field being read. False when it grows too large.
+// Adds a digit to the field being read. False when it would grow too
+// large: judged before it grows, since a long of 32 bits (Windows') cannot
+// hold ten times the largest field.
 bool add_digit(PbmReader* reader, unsigned char c) {
-  reader->number = reader->number * 10 + (c - '0');
-  return reader->number <= kLargestField;
+  const long digit = c - '0';
+  if (reader->number > (kLargestField - digit) / 10) return false;
+  reader->number = reader->number * 10 + digit;
+  return true;
 }
 
 // Takes the height just read: a picture of the wrong size is judged at

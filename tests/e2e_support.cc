@@ -13,9 +13,30 @@
 std::string face_icon() { return read_file(EXAMPLES_DIR "/face.icn"); }
 std::string face_text() { return read_file(EXAMPLES_DIR "/face.txt"); }
 
+Files example_icons() {
+  Files icons;
+  for (const auto& [name, bytes] : directory_contents(EXAMPLES_DIR)) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".icn") == 0)
+      icons[name] = bytes;
+  }
+  if (icons.empty()) ADD_FAILURE() << "set-up: no icon in the gallery";
+  return icons;
+}
+
 std::string icon_with_rows(const std::string& row) {
   std::string icon("\x01\x00\x01\x00\x2C\x00\x20\x00", 8);
   for (int r = 0; r < 32; ++r) icon += row;
+  return icon;
+}
+
+std::string random_icon(std::mt19937* random) {
+  std::string icon("\x01\x00\x01\x00\x2C\x00\x20\x00", 8);
+  for (int i = 0; i < 192; ++i) icon += char((*random)() & 0xFF);
+  return icon;
+}
+
+std::string with_spare_bits_cleared(std::string icon) {
+  for (size_t row = 0; row < 32; ++row) icon[8 + row * 6 + 5] &= char(0xF0);
   return icon;
 }
 

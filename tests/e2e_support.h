@@ -4,6 +4,7 @@
 
 #include <map>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,17 @@ using Files = std::map<std::string, std::string>;
 std::string face_icon();
 std::string face_text();
 
+// Every icon file of the bundled gallery (examples/), by its file name.
+Files example_icons();
+
 // An icon file whose 32 rows are all `row` (6 bytes).
 std::string icon_with_rows(const std::string& row);
+
+// An icon file of random rows, their spare bits too.
+std::string random_icon(std::mt19937* random);
+
+// `icon` with the spare bits of every row 0, as a tool writes it.
+std::string with_spare_bits_cleared(std::string icon);
 
 // `text` with every '1' made `on` and every '0' made `off`.
 std::string replace_chars(std::string text, char on, char off);

@@ -23,17 +23,6 @@ bool can_stand_for_a_pixel(int c) {
   return c != 0x00 && c != '\r' && c != '\n' && c != 0x1A;
 }
 
-std::string random_icon(std::mt19937* random) {
-  std::string icon("\x01\x00\x01\x00\x2C\x00\x20\x00", 8);
-  for (int i = 0; i < 192; ++i) icon += char((*random)() & 0xFF);
-  return icon;
-}
-
-std::string with_spare_bits_cleared(std::string icon) {
-  for (size_t row = 0; row < 32; ++row) icon[8 + row * 6 + 5] &= char(0xF0);
-  return icon;
-}
-
 std::vector<std::pair<char, char>> character_pairs(std::mt19937* random) {
   const std::pair<char, char> chosen[] = {
       {'1', '0'},       {'0', '1'},  {'#', '.'},       {' ', '#'},

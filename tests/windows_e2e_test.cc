@@ -153,5 +153,19 @@ TEST(WindowsRedirection, StandardInputOntoItself) {
   expect_directory(dir.root, {{"face.icn", face_text()}});
 }
 
+// The same for pbmtoicn, whose -output names the PBM cmd opened as its
+// standard input.
+TEST(WindowsRedirection, PbmToIcnOutputOntoItsStandardInput) {
+  TempDir dir;
+  const std::string pbm = "P4\n44 32\n" + std::string(192, '\0');
+  write_file(dir.path("f.pbm"), pbm);
+  const RunResult run = run_program(invocation_for(
+      "cmd", dir.root,
+      {"/c", windows_path(PBMTOICN_PROGRAM) + " -output f.pbm < f.pbm"}));
+  expect_run(run, "", "pbmtoicn: f.pbm is the input itself: nothing written\n",
+             1);
+  expect_directory(dir.root, {{"f.pbm", pbm}});
+}
+
 }  // namespace
 #endif  // TOOLS_ON_WINDOWS

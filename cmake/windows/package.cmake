@@ -1,6 +1,7 @@
-# package.cmake - what a Windows user gets: a zip of the two programs, the
-# README and the licence (cpack -G ZIP in the build directory).
-install(TARGETS pixdump pixpack RUNTIME DESTINATION .)
+# package.cmake - what a Windows user gets: a zip of the programs (pixdump,
+# pixpack and the filters icntopbm and pbmtoicn), the README and the licence
+# (cpack -G ZIP in the build directory).
+install(TARGETS pixdump pixpack icntopbm pbmtoicn RUNTIME DESTINATION .)
 install(FILES README.md LICENSE DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME pixtools)
