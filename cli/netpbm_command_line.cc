@@ -1,6 +1,8 @@
 // netpbm_command_line.cc - the filters' options, taken as netpbm takes them.
 #include "cli/netpbm_command_line.h"
 
+#include <errno.h>
+
 #include <cstring>
 
 #include "cli/messages.h"
@@ -62,7 +64,8 @@ bool parse_netpbm_arguments(int argc, const char* const* argv,
         value = equals + 1;
       } else if (i + 1 < argc) {
         value = argv[++i];
-      } else {
+      }
+      if (value.empty()) {
         *error = std::string("option -") + known[which].name + " needs a value";
         return false;
       }
@@ -85,6 +88,9 @@ void report_netpbm_error(const char* program, const std::string& message) {
   write_message(kStandardError, line.data(), line.size());
 }
 
-bool print_netpbm_text(const std::string& text) {
-  return write_message(kStandardOutput, text.data(), text.size());
+int print_help_or_version(const char* program, const std::string& text) {
+  if (write_message(kStandardOutput, text.data(), text.size())) return 0;
+  report_netpbm_error(
+      program, std::string("cannot write standard output: ") + strerror(errno));
+  return 1;
 }

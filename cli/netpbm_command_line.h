@@ -40,8 +40,9 @@ bool is_netpbm_option(const char* argument);
 // message is to have gone through name_as_shown().
 void report_netpbm_error(const char* program, const std::string& message);
 
-// Writes `text` to standard output as it is. False when it could not be
+// Writes the usage or the version, `text`, to standard output as it is.
+// Yields the exit status: 0, or 1 after its message when it could not be
 // written.
-bool print_netpbm_text(const std::string& text);
+int print_help_or_version(const char* program, const std::string& text);
 
 #endif  // PIXTOOLS_CLI_NETPBM_COMMAND_LINE_H_

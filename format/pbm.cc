@@ -1,6 +1,7 @@
 // pbm.cc - the PBM of an icon written, and any PBM read back into one.
 #include "format/pbm.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -23,10 +24,12 @@ constexpr long kLargestField = 2147483647;
 
 constexpr char kRawHeader[] = "P4\n44 32\n";
 constexpr char kPlainHeader[] = "P1\n44 32\n";
+static_assert(sizeof kRawHeader == sizeof kPlainHeader, "one header size");
 
-// White space as netpbm's readers take it.
+// White space as the format names it: blanks, tabs, CRs and LFs (netpbm's
+// readers refuse a vertical tab or a form feed there too).
 bool is_white_space(unsigned char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -174,10 +177,9 @@ PbmVerdict take_byte(PbmReader* reader, unsigned char c) {
 }  // namespace
 
 size_t render_pbm(const IconRecord& icon, bool plain, char* out) {
-  const char* header = plain ? kPlainHeader : kRawHeader;
-  const size_t header_bytes = strlen(header);
-  memcpy(out, header, header_bytes);
-  char* at = out + header_bytes;
+  // Both headers are 9 bytes, their terminators not written.
+  char* at = std::copy_n(plain ? kPlainHeader : kRawHeader,
+                         sizeof kRawHeader - 1, out);
   for (int row = 0; row < kRowCount; ++row) {
     const unsigned char* bits = icon_row(icon, row);
     if (!plain) {

@@ -33,9 +33,9 @@ enum class PbmVerdict {
                  // space or a comment
 };
 
-// The reading of one PBM. A plain raster may hold white space and comments
-// anywhere, the header white space and comments between its fields (a
-// comment runs from "#" to the end of its line); a raw raster follows the
+// The reading of one PBM. A plain raster may hold white space (blanks, tabs,
+// CRs, LFs) and comments anywhere, the header white space and comments
+// between its fields (a comment runs from "#" to the end of its line); a raw raster follows the
 // height after exactly one white-space byte. What follows the raster (a
 // second picture, say) is not looked at.
 struct PbmReader {

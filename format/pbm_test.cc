@@ -87,7 +87,9 @@ TEST(ReadPbm, EveryInputJudged) {
       {"P4\n44 32\n" + raster, PbmVerdict::kIcon, 44, 32, 32},
       // Comments and any white space between the fields; a comment may
       // stand right after a number, and is after the height its one byte.
-      {"P4#c\n\t44\v\f32\r" + raster, PbmVerdict::kIcon, 44, 32, 32},
+      {"P4#c\n\t44\t\r\n32\r" + raster, PbmVerdict::kIcon, 44, 32, 32},
+      {"P4\v44 32\n" + raster, PbmVerdict::kBadHeader, -1, -1, 0},
+      {"P1\n44\f32\n" + plain_raster, PbmVerdict::kBadHeader, -1, -1, 0},
       {"P4 44#c\n32#c\r" + raster, PbmVerdict::kIcon, 44, 32, 32},
       // A raw raster follows exactly one white-space byte.
       {"P4\n44 32\n\n" + raster.substr(1), PbmVerdict::kIcon, 44, 32, 32},

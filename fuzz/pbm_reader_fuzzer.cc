@@ -19,86 +19,95 @@ struct Model {
   std::string bitmap;  // 192 bytes of rows, for an icon
 };
 
-bool white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
-// Reads the whole input as a PBM by the rules: the magic, the width and the
-// height, each after white space and comments, then the raster.
-Model model_reading(const std::string& in) {
-  Model m;
-  size_t at = 0;
-  const size_t n = in.size();
-  if (n == 0) return m.verdict = PbmVerdict::kEmpty, m;
-  if (in[0] != 'P' || n < 2) return m.verdict = PbmVerdict::kNotNetpbm, m;
-  const char type = in[1];
-  if (type != '1' && type != '4') {
-    m.verdict = type >= '2' && type <= '7' ? PbmVerdict::kOtherType
-                                           : PbmVerdict::kNotNetpbm;
-    return m;
+// The input and where a reading of it stands.
+struct Scan {
+  const std::string& in;
+  size_t at;
+
+  bool more() const { return at < in.size(); }
+  char next() const { return in[at]; }
+  // Past a comment, up to its line end.
+  void skip_comment() {
+    while (more() && next() != '\n' && next() != '\r') ++at;
   }
-  at = 2;
-  const auto skip_comment = [&] {
-    while (at < n && in[at] != '\n' && in[at] != '\r') ++at;
-  };
-  // A field: white space and comments, then digits, then a byte that is
-  // white space or begins a comment (not taken), or the end.
-  const auto field = [&](long* value) {
+  // A field: white space and comments, then digits.
+  bool field(long* value) {
     for (;;) {
-      while (at < n && white(in[at])) ++at;
-      if (at < n && in[at] == '#') {
-        skip_comment();
-        continue;
-      }
-      break;
+      while (more() && white(next())) ++at;
+      if (!more() || next() != '#') break;
+      skip_comment();
     }
-    if (at >= n || !digit(in[at])) return false;
+    if (!more() || !digit(next())) return false;
     long v = 0;
-    while (at < n && digit(in[at])) {
+    while (more() && digit(next())) {
       v = v * 10 + (in[at++] - '0');
       if (v > 2147483647L) return false;
     }
     *value = v;
     return true;
-  };
+  }
+  // What ends a field: white space, a comment, or (`end_too`) the input's
+  // end.
+  bool field_ended(bool end_too) const {
+    return more() ? white(next()) || next() == '#' : end_too;
+  }
+};
+
+// Reads the whole input as a PBM by the rules: the magic, the width and the
+// height, each after white space and comments, then the raster.
+Model model_reading(const std::string& input) {
+  Model m;
+  Scan scan = {input, 0};
+  const size_t n = input.size();
+  if (n == 0) return m.verdict = PbmVerdict::kEmpty, m;
+  if (input[0] != 'P' || n < 2) return m.verdict = PbmVerdict::kNotNetpbm, m;
+  const char type = input[1];
+  if (type != '1' && type != '4') {
+    m.verdict = type >= '2' && type <= '7' ? PbmVerdict::kOtherType
+                                           : PbmVerdict::kNotNetpbm;
+    return m;
+  }
+  scan.at = 2;
   long width = 0, height = 0;
-  if (!field(&width)) return m.verdict = PbmVerdict::kBadHeader, m;
-  if (at >= n || !(white(in[at]) || in[at] == '#')) {
+  if (!scan.field(&width) || !scan.field_ended(false)) {
     return m.verdict = PbmVerdict::kBadHeader, m;
   }
   m.width = width;
-  if (!field(&height)) return m.verdict = PbmVerdict::kBadHeader, m;
-  if (at < n && !(white(in[at]) || in[at] == '#')) {
+  if (!scan.field(&height) || !scan.field_ended(true)) {
     return m.verdict = PbmVerdict::kBadHeader, m;
   }
   m.height = height;
   if (width != 44 || height != 32) return m.verdict = PbmVerdict::kWrongSize, m;
   std::string bitmap(192, '\0');
   if (type == '4') {
-    if (at < n && in[at] == '#') {
-      skip_comment();  // the comment and its line end are the one byte
-      if (at >= n) return m.verdict = PbmVerdict::kShortRaster, m;
+    if (scan.more() && scan.next() == '#') {
+      scan.skip_comment();  // the comment and its line end are the one byte
+      if (!scan.more()) return m.verdict = PbmVerdict::kShortRaster, m;
     }
-    ++at;
-    const size_t have = at <= n ? n - at : 0;
+    const size_t start = scan.at + 1;
+    const size_t have = start <= n ? n - start : 0;
     if (have < 192) {
       m.rows = static_cast<int>(have / 6);
       return m.verdict = PbmVerdict::kShortRaster, m;
     }
     for (size_t i = 0; i < 192; ++i) {
-      bitmap[i] =
-          static_cast<char>(i % 6 == 5 ? in[at + i] & 0xF0 : in[at + i]);
+      const char byte = input[start + i];
+      bitmap[i] = static_cast<char>(i % 6 == 5 ? byte & 0xF0 : byte);
     }
   } else {
     int pixels = 0;
     while (pixels < 44 * 32) {
-      if (at >= n) {
+      if (!scan.more()) {
         m.rows = pixels / 44;
         return m.verdict = PbmVerdict::kShortRaster, m;
       }
-      const char c = in[at++];
+      const char c = input[scan.at++];
       if (white(c)) continue;
       if (c == '#') {
-        skip_comment();
+        scan.skip_comment();
         continue;
       }
       if (c != '0' && c != '1') {
@@ -106,8 +115,10 @@ Model model_reading(const std::string& in) {
         return m.verdict = PbmVerdict::kBadRaster, m;
       }
       const int row = pixels / 44, x = pixels % 44;
-      if (c == '1')
-        bitmap[row * 6 + x / 8] |= static_cast<char>(0x80 >> (x % 8));
+      if (c == '1') {
+        bitmap[static_cast<size_t>(row * 6 + x / 8)] |=
+            static_cast<char>(0x80 >> (x % 8));
+      }
       ++pixels;
     }
   }

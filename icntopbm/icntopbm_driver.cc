@@ -65,12 +65,10 @@ int run_icntopbm(int argc, const char* const* argv) {
   for (const auto& [option, value] : arguments.options) {
     switch (option) {
       case kHelp:
-        return print_netpbm_text(kUsage) ? 0 : 1;
+        return print_help_or_version(kProgram, kUsage);
       case kVersion:
-        return print_netpbm_text(std::string(kProgram) + " " PIXTOOLS_VERSION
-                                                         "\n")
-                   ? 0
-                   : 1;
+        return print_help_or_version(
+            kProgram, std::string(kProgram) + " " PIXTOOLS_VERSION "\n");
       case kPlain:
         plain = true;
         break;

@@ -38,19 +38,19 @@ std::string no_icon_message(const PbmReader& reading,
     case PbmVerdict::kNotNetpbm:
       return shown +
              " is no netpbm picture (it does not begin with P1 or P4): "
-             "convert it first, say with pngtopnm, then pamthreshold";
+             "convert it first, say with pngtopnm | pamthreshold | pamtopnm";
     case PbmVerdict::kOtherType:
       switch (reading.type) {
         case '2':
         case '5':
           return shown +
                  " is a PGM (greys), not a PBM: make it black and white "
-                 "first with pamthreshold, then pamtopnm";
+                 "first with pamthreshold | pamtopnm";
         case '3':
         case '6':
           return shown +
                  " is a PPM (colours), not a PBM: make it black and white "
-                 "first with pamthreshold, then pamtopnm";
+                 "first with pamthreshold | pamtopnm";
         default:
           return shown +
                  " is a PAM, not a PBM: make it a PBM first with pamtopnm "
@@ -64,7 +64,7 @@ std::string no_icon_message(const PbmReader& reading,
       return shown + " is " + std::to_string(reading.width) + " x " +
              std::to_string(reading.height) +
              " pixels; an icon is 44 x 32: scale it first with "
-             "pamscale -width=44 -height=32 (then pamthreshold)";
+             "pamscale -width=44 -height=32 | pamthreshold | pamtopnm";
     case PbmVerdict::kShortRaster:
       return shown + " is cut short: its raster ends after " +
              std::to_string(reading.rows) + " of 32 rows";
@@ -124,12 +124,10 @@ int run_pbmtoicn(int argc, const char* const* argv) {
   for (const auto& [option, value] : arguments.options) {
     switch (option) {
       case kHelp:
-        return print_netpbm_text(kUsage) ? 0 : 1;
+        return print_help_or_version(kProgram, kUsage);
       case kVersion:
-        return print_netpbm_text(std::string(kProgram) + " " PIXTOOLS_VERSION
-                                                         "\n")
-                   ? 0
-                   : 1;
+        return print_help_or_version(
+            kProgram, std::string(kProgram) + " " PIXTOOLS_VERSION "\n");
       case kOutput:
         icon_name = value.c_str();
         break;

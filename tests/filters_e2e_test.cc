@@ -385,17 +385,17 @@ std::vector<FilterCase> filter_cases() {
       " is no icon file: an icon file is 200 bytes beginning with 01 00 01 "
       "00 2C 00 20 00";
   const std::string grey_hint =
-      " (greys), not a PBM: make it black and white first with pamthreshold, "
-      "then pamtopnm";
+      " (greys), not a PBM: make it black and white first with pamthreshold "
+      "| pamtopnm";
   const std::string colour_hint =
       " (colours), not a PBM: make it black and white first with "
-      "pamthreshold, then pamtopnm";
+      "pamthreshold | pamtopnm";
   const std::string scale_hint =
       " pixels; an icon is 44 x 32: scale it first with pamscale -width=44 "
-      "-height=32 (then pamthreshold)";
+      "-height=32 | pamthreshold | pamtopnm";
   const std::string not_netpbm =
       " is no netpbm picture (it does not begin with P1 or P4): convert it "
-      "first, say with pngtopnm, then pamthreshold";
+      "first, say with pngtopnm | pamthreshold | pamtopnm";
   const std::string bad_header =
       " is no valid PBM: its width and height must be decimal numbers after "
       "P1 or P4";
@@ -524,6 +524,12 @@ std::vector<FilterCase> filter_cases() {
       {kPbm, {.name = "OutputWithoutItsValue", .args = {"face.pbm", "-output"},
               .before = {{"face.pbm", face_raw}},
               .err = pbmtoicn_says("option -output needs a value" + pbm_usage), .status = 1}},
+      {kPbm, {.name = "OutputOfAnEmptyName", .args = {"-output=", "face.pbm"},
+              .before = {{"face.pbm", face_raw}},
+              .err = pbmtoicn_says("option -output needs a value" + pbm_usage), .status = 1}},
+      {kPbm, {.name = "VersionToAFullDisk", .args = {"-version"}, .standard_output_path = "/dev/full",
+              .err = pbmtoicn_says("cannot write standard output: No space left on device"),
+              .status = 1, .linux_only = "/dev/full"}},
       {kPbm, {.name = "TwoFiles", .args = {"a.pbm", "b.pbm"},
               .before = {{"a.pbm", face_raw}, {"b.pbm", face_raw}},
               .err = pbmtoicn_says("too many arguments: b.pbm" + pbm_usage), .status = 1}},
