@@ -824,7 +824,9 @@ TEST_P(DamageTest, FailedWriteInPlaceSaysWhetherTheFileChanged) {
         {"-e", "inject=" + call + ":error=EIO:when=" + std::to_string(number)});
   }
   if (c.taking_back_fails) {
-    options.insert(options.end(), {"-e", "inject=ftruncate:error=EIO:when=1"});
+    // ftruncate64 on a 32-bit machine.
+    options.insert(options.end(),
+                   {"-e", "inject=/^ftruncate(64)?$:error=EIO:when=1"});
   }
   const RunResult run =
       run_traced(options, dir.root, tool.program, {"-w", tool.input});
