@@ -70,14 +70,22 @@ bool write_all_at(int fd, const char* data, size_t size, off_t offset,
 // Writes the content over the open regular file `fd`, `old_size` bytes
 // long. A full disk or the size limit shows before a byte of the old
 // content has changed: the part past the old end is written first, and
-// taken away again when that fails. Only a failure after that (an I/O
-// error where the old content stood) leaves the file changed.
+// taken away again when that fails, and the space where the old content
+// stands is reserved (a sparse file's holes need it) without changing the
+// file. Only a failure after that (an I/O error where the old content
+// stood) leaves the file changed.
 ReplaceResult overwrite_open_file(int fd, off_t old_size, const char* data,
                                   size_t size) {
   const size_t kept = std::min(static_cast<size_t>(old_size), size);
   size_t done = 0;
   if (!write_all_at(fd, data + kept, size - kept, static_cast<off_t>(kept),
                     &done)) {
+    return ftruncate(fd, old_size) == 0 ? ReplaceResult::kCannotWrite
+                                        : ReplaceResult::kDamaged;
+  }
+  if (kept > 0 &&
+      fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(kept)) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS) {
     return ftruncate(fd, old_size) == 0 ? ReplaceResult::kCannotWrite
                                         : ReplaceResult::kDamaged;
   }
@@ -119,9 +127,9 @@ ReplaceResult write_stream(const char* name, const FileAttributes& attributes,
 }
 
 // The temporary file that a replacement writes beside the file it
-// replaces. Where the file system allows, it has no name until just before
-// it is renamed into place, so that even SIGKILL, which no tool can hold
-// off, leaves nothing behind.
+// replaces. Where the file system allows, it has no name until the moment
+// of its rename, so that SIGKILL, which no tool can hold off, leaves
+// nothing behind but in that moment.
 struct Temporary {
   int fd;
   bool named;  // it has the name `name` in the directory
