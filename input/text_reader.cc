@@ -10,16 +10,6 @@
 
 namespace {
 
-// The index of the last `c` among the `size` bytes at `from`; `size` when
-// there is none. Searched for from the end, where it stands in every text
-// of lines.
-size_t find_last_byte(const char* from, size_t size, char c) {
-  for (size_t at = size; at > 0; --at) {
-    if (from[at - 1] == c) return at - 1;
-  }
-  return size;
-}
-
 // Reads the next piece of the text into the buffer. False at the end.
 bool refill(TextReader* reader) {
   if (reader->at_end) return false;
@@ -35,65 +25,105 @@ bool refill(TextReader* reader) {
   return true;
 }
 
-// A line passed over without being copied. It is not one of bench/run's
-// workloads that needs it but lines that begin like a header and are not
-// one, where a stretch skip stops at every line: over 256 MiB of lines
-// beginning "IABC=" it keeps pixpack -h at 0.20 s, 0.28 s without it.
-bool skip_one_line(TextReader* reader, const char* prefix,
-                   size_t prefix_length) {
-  if (reader->next == reader->filled && !refill(reader)) return false;
-  const char* line = reader->buffer + reader->next;
-  const size_t size = std::min(reader->filled - reader->next, kLineBytes - 1);
-  // A whole line in the buffer, short enough to be one read, newline included.
-  const size_t end = find_line_end(line, size);
-  if (end == size || line[end] != '\n') return false;
-  // Its first characters are its first bytes when no CR stands among them.
-  // Most lines differ from the prefix in their first byte.
-  const size_t head = std::min(end, prefix_length);
-  for (size_t i = 0; i < head; ++i) {
-    if (line[i] == '\r') return false;
+// Where the read begins that holds the byte at `stop`, or that begins
+// there: `from` is where a read begins, and no end-of-text byte stands
+// before `stop`. That is after the last LF before it, or in a line longer
+// than one read, after its last whole read.
+size_t start_of_read(const char* from, size_t stop) {
+  constexpr size_t kMostCharacters = kLineBytes - 1;
+  const size_t newline = find_last_newline(from, stop);
+  size_t start = newline == stop ? 0 : newline + 1;
+  while (stop - start >= kMostCharacters) {
+    size_t count = kMostCharacters;
+    const size_t read = pass_characters(from + start, stop - start, &count);
+    if (count > 0) break;
+    start += read;
   }
-  if (head == prefix_length && line[0] == prefix[0] &&
-      memcmp(line, prefix, prefix_length) == 0) {
-    return false;
-  }
-  reader->next += end + 1;
-  return true;
+  return start;
 }
 
-// Whole stretches of lines passed over at once: this keeps the header scan
-// of bench/run (pixpack -h over 256 MiB of rows) within 1.2 times the read
-// loop's wall time, at about 1.1 times; reading every line instead, it is
-// about 3 times.
-bool skip_stretch(TextReader* reader, const char* prefix,
-                  size_t prefix_length) {
+// The number of characters (bytes that are not CRs) among the `size` at
+// `from`.
+size_t count_characters(const char* from, size_t size) {
+  size_t lacking = size;
+  pass_characters(from, size, &lacking);
+  return size - lacking;
+}
+
+// Where the rest of a read ends in the buffer, `*carried` of its characters
+// having been in the one before: past its LF, at the end-of-text byte, or
+// past its 1023rd character, with `*carried` then 0; or at the buffer's
+// end, with `*carried` counting what it held too.
+size_t end_of_read(const char* from, size_t size, size_t* carried) {
+  constexpr size_t kMostCharacters = kLineBytes - 1;
+  size_t left = kMostCharacters - *carried;
+  // Most often a line end comes within `left` bytes, which hold no more
+  // characters than that; otherwise it may come before the read's last
+  // character.
+  const size_t bound = std::min(size, left);
+  size_t end = find_line_end(from, bound);
+  if (end == bound) {
+    const size_t last = pass_characters(from, size, &left);
+    end = bound + find_line_end(from + bound, last - bound);
+    if (end == last) {
+      // The read's last character, or the buffer's end first.
+      *carried = left == 0 ? 0 : kMostCharacters - left;
+      return last;
+    }
+  }
+  *carried = 0;
+  return from[end] == '\n' ? end + 1 : end;
+}
+
+// Passes over the whole reads in the buffer that cannot begin with the
+// prefix, up to the read that may, or where the text ends; the caller reads
+// that one. The last read, which the buffer's end cuts, is passed over too
+// when the buffer shows enough of it to tell, and `*carried` counts its
+// characters for the next call, which passes over the rest: reading it
+// instead, a CR at a time, kept bench/run's scan of rows with a CR before
+// every byte short of its target. False when it passed over nothing.
+bool pass_over_reads(TextReader* reader, const char* prefix,
+                     size_t prefix_length, size_t* carried) {
   constexpr size_t kMostCharacters = kLineBytes - 1;
   if (reader->next == reader->filled && !refill(reader)) return false;
   const char* from = reader->buffer + reader->next;
   const size_t size = reader->filled - reader->next;
-  size_t skipped = 0;
-  const size_t special = find_special_byte(from, size);
-  if (special == size || from[special] == kEndOfText) {
+  size_t passed = 0;
+  if (*carried > 0) {
+    passed = end_of_read(from, size, carried);
+  } else if (const size_t special = find_special_byte(from, size);
+             special == size || from[special] == kEndOfText) {
     // No line end and no CR before the end of the buffer or of the text:
     // each read takes the next 1023 bytes, and only where a read begins can
-    // the prefix stand. Whole reads before that end are skipped. One pass
-    // over the buffer finds that end: over 256 MiB without a newline,
-    // pixpack -h takes about 1.15 times the read loop's wall time, 1.28
-    // times with a pass for each of the three bytes.
-    while (skipped + kMostCharacters <= special &&
-           memcmp(from + skipped, prefix, prefix_length) != 0) {
-      skipped += kMostCharacters;
+    // the prefix stand. One pass over the buffer finds that end, where a
+    // search for the prefix and for the last LF would make two.
+    while (passed + kMostCharacters <= special &&
+           memcmp(from + passed, prefix, prefix_length) != 0) {
+      passed += kMostCharacters;
+    }
+    if (special == size && size - passed >= prefix_length &&
+        memcmp(from + passed, prefix, prefix_length) != 0) {
+      *carried = size - passed;
+      passed = size;
     }
   } else {
-    // Every whole line before the first place where a read could begin
-    // with the prefix; nothing when the buffer holds no whole line.
-    const size_t stop = find_possible_prefix(
-        from, size, prefix[0], prefix[prefix_length - 1], prefix_length - 1);
-    const size_t newline = find_last_byte(from, stop, '\n');
-    if (newline != stop) skipped = newline + 1;
+    // Every whole read before the first place where the prefix may begin,
+    // or where the text ends: one pass over the buffer in a text without
+    // headers. Where none begins in the buffer, the last read does not
+    // begin so if the buffer holds as many of its characters as the prefix
+    // has.
+    const size_t stop = find_prefix_or_end(from, size, prefix, prefix_length);
+    passed = start_of_read(from, stop);
+    if (stop == size && passed < size) {
+      const size_t characters = count_characters(from + passed, size - passed);
+      if (characters >= prefix_length) {
+        *carried = characters;
+        passed = size;
+      }
+    }
   }
-  reader->next += skipped;
-  return skipped > 0;
+  reader->next += passed;
+  return passed > 0;
 }
 
 }  // namespace
@@ -146,13 +176,11 @@ size_t text_read_line(TextReader* reader, char line[kLineBytes]) {
 size_t text_read_line_starting_with(TextReader* reader, const char* prefix,
                                     size_t prefix_length,
                                     char line[kLineBytes]) {
+  size_t carried = 0;
   for (;;) {
-    // Whole stretches first, then a line at a time where a stretch ends
-    // short of a line that may begin with the prefix.
-    if (skip_stretch(reader, prefix, prefix_length) ||
-        skip_one_line(reader, prefix, prefix_length)) {
-      continue;
-    }
+    // The reads that cannot begin with the prefix are passed over unread;
+    // the first that may is read and compared.
+    if (pass_over_reads(reader, prefix, prefix_length, &carried)) continue;
     const size_t length = text_read_line(reader, line);
     if (length == 0 || strncmp(line, prefix, prefix_length) == 0) {
       return length;

@@ -36,11 +36,12 @@ bool text_reader_prime(TextReader* reader);
 size_t text_read_line(TextReader* reader, char line[kLineBytes]);
 
 // Delivers the next line that begins with the `prefix_length` characters
-// of `prefix` into `line`, as text_read_line() would deliver it, passing
-// over every line before it; 0 when the end of the text comes first. Lines
-// that cannot begin so are passed over without being copied, whole stretches
-// of the buffer at a time, so that a search through a large text takes little
-// more than reading it.
+// of `prefix` (at least one, and no LF, CR or 0x1A among them) into `line`,
+// as text_read_line() would deliver it, passing over every line before it;
+// 0 when the end of the text comes first. Lines that cannot begin so are
+// passed over without being copied, whole stretches of the buffer at a
+// time, so that a search through a large text takes little more than
+// reading it, whatever its lines hold.
 size_t text_read_line_starting_with(TextReader* reader, const char* prefix,
                                     size_t prefix_length,
                                     char line[kLineBytes]);

@@ -205,6 +205,14 @@ TEST(TextReader, SearchFindsWhatReadingEveryLineFinds) {
       x1022 + "\nICON=d\n",
       x1022 + "x\nICON=d\n",
       x1022 + "xICON=d\n",
+      // The end of the text one byte short of a whole read: the read before
+      // it is not passed over, nor the end.
+      std::string(2045, 'x') +
+          "\x1A"
+          "ICON=d\n",
+      // A read through more than a buffer of CRs, passed over in parts.
+      "abcdef" + std::string(2 * kTextReaderBytes, '\r') +
+          std::string(1017, 'q') + "ICON=q\n",
       "",
       "ICON=",
       "a\nICON=last",
@@ -215,6 +223,68 @@ TEST(TextReader, SearchFindsWhatReadingEveryLineFinds) {
     EXPECT_EQ(visible(model.found), visible(outcome.found)) << visible(text);
     EXPECT_EQ(visible(model.next_line), visible(outcome.next_line))
         << visible(text);
+  }
+}
+
+// `size` bytes of `pattern` over and over.
+std::string repeated(const std::string& pattern, size_t size) {
+  std::string text;
+  while (text.size() < size) text += pattern;
+  text.resize(size);
+  return text;
+}
+
+// Over texts of several buffers, of each kind that the search passes over
+// in its own way, with a header (or one with a CR among its characters)
+// after a line end or in the middle of a line or read, about a buffer's end
+// or far from it, or after the end-of-text byte.
+TEST(TextReader, SearchThroughManyBuffersFindsWhatReadingEveryLineFinds) {
+  const std::string fillers[] = {
+      std::string(44, '0') + "\r\n",                    // rows
+      "IABC=" + std::string(39, '0') + "\r\nINFO=x\n",  // lines almost headers
+      "\n",                                             // lines of one byte
+      "\r0\r1\r\r\n",  // a CR before every byte
+      "0",             // no line end at all
+      "x\rx",          // nor one in long reads
+      "\r0",           // nor with a CR before every byte
+  };
+  const std::string headers[] = {"ICON=pic.icn\r\n", "I\rCON=\rpic.icn\n",
+                                 "\x1A"
+                                 "ICON=pic.icn\n"};
+  const size_t before[] = {kTextReaderBytes - 3, kTextReaderBytes + 1,
+                           2 * kTextReaderBytes - 1023, 3 * 1023, 70000};
+  for (const std::string& filler : fillers) {
+    for (const std::string& header : headers) {
+      for (const size_t size : before) {
+        for (const char* join : {"", "\n"}) {
+          const std::string text = repeated(filler, size) + join + header +
+                                   repeated(filler, kTextReaderBytes);
+          const SearchOutcome model = search_in(text, true);
+          const SearchOutcome outcome = search_in(text, false);
+          const std::string where = visible(filler) + " then " +
+                                    visible(join + header) + " after " +
+                                    std::to_string(size);
+          EXPECT_EQ(visible(model.found), visible(outcome.found)) << where;
+          EXPECT_EQ(visible(model.next_line), visible(outcome.next_line))
+              << where;
+        }
+      }
+    }
+  }
+  // Every shift puts another byte of long lines, their CRs and a header at
+  // the buffer's end, where the search passes over the read that the end
+  // cuts and finishes it in the next buffer.
+  const std::string lines = std::string(1500, 'L') + "\r\r\n" +
+                            "ab\r\rICON=x\r\n" + std::string(1022, 'y') +
+                            "\r\n" + std::string(600, 'z') + "\r\r" +
+                            std::string(423, 'z') + "ICON=z\n";
+  for (size_t shift = 0; shift < 3600; shift += 5) {
+    const std::string text =
+        std::string(kTextReaderBytes - 3560 + shift, 'p') + "\n" + lines;
+    const SearchOutcome model = search_in(text, true);
+    const SearchOutcome outcome = search_in(text, false);
+    EXPECT_EQ(visible(model.found), visible(outcome.found)) << shift;
+    EXPECT_EQ(visible(model.next_line), visible(outcome.next_line)) << shift;
   }
 }
 
