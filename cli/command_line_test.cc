@@ -16,6 +16,7 @@ TEST(IsOption, DashOrSlashButNotAnAbsolutePath) {
   EXPECT_FALSE(is_option("/data/icons/face.icn"));
   EXPECT_FALSE(is_option("//"));
   EXPECT_FALSE(is_option("face.icn"));
+  EXPECT_FALSE(is_option("+w"));
   EXPECT_FALSE(is_option(""));
 }
 

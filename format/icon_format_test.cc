@@ -2,6 +2,7 @@
 #include "format/icon_format.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -102,6 +103,25 @@ TEST(PackRow, RenderedRowPacksBackWithSpareBitsCleared) {
     const PackedRow packed = pack_row(line.c_str(), 'a');
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(row[i], packed.bytes[i]);
     EXPECT_EQ(row[5] & 0xF0, packed.bytes[5]);
+  }
+}
+
+// Every byte of the header counts on its own: an icon file with any one of
+// them changed is not taken, and the icon is left as it was.
+TEST(TakeIconFile, EveryHeaderByteChecked) {
+  unsigned char bytes[kIconBytes] = {};
+  memcpy(bytes, kIconHeader, kHeaderBytes);
+  IconRecord icon = {};
+  ASSERT_TRUE(take_icon_file(bytes, kIconBytes, &icon));
+  for (size_t at = 0; at < kHeaderBytes; ++at) {
+    unsigned char changed[kIconBytes];
+    memcpy(changed, bytes, kIconBytes);
+    changed[at] ^= 0x01;
+    IconRecord untouched = {};
+    EXPECT_FALSE(take_icon_file(changed, kIconBytes, &untouched))
+        << "header byte " << at;
+    EXPECT_EQ(0, memcmp(IconRecord{}.bytes, untouched.bytes, kIconBytes))
+        << "header byte " << at;
   }
 }
 

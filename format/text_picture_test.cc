@@ -84,6 +84,9 @@ TEST(HeaderIconName, ExactWhenItEndsInIcnElseCut) {
   EXPECT_EQ(".icn", header_icon_name(""));
   EXPECT_EQ(".icn", header_icon_name("\n"));
   EXPECT_EQ("x.icn", header_icon_name("x.ic"));
+  // All four characters of ".icn" count, its dot and its last letter too.
+  EXPECT_EQ("faceicn.icn", header_icon_name("faceicn\n"));
+  EXPECT_EQ("v1.icn", header_icon_name("v1.icx\n"));
   const std::string long_stem(1018, 'n');
   EXPECT_EQ(long_stem + ".icn", header_icon_name((long_stem + "\n").c_str()));
 }

@@ -185,21 +185,23 @@ TEST_F(Keyboard, LastQuestionsLineEndsAtTheTerminal) {
 // At a user's screen, where standard error is the terminal itself, each
 // question shows on a line of its own with its key after it, and each takes
 // its own key; a name in UTF-8 shows as typed (Windows' console has a code
-// page of its own). Compared by what the user sees: wine's console redraws
-// through escape sequences of its own.
+// page of its own), and so do a blank and a tilde, the printable characters
+// beside the controls. Compared by what the user sees: wine's console
+// redraws through escape sequences of its own.
 TEST_F(Keyboard, QuestionsOnTheScreen) {
   TempDir dir;
-  for (const char* name : {"a", "b\xC3\xA9"}) {
+  for (const char* name : {"a", "b\xC3\xA9", "my face~"}) {
     write_file(dir.path(std::string(name) + ".icn"), face_icon());
     write_file(dir.path(std::string(name) + ".txt"), kOldText);
   }
-  Invocation invocation =
-      invocation_for(PIXDUMP_PROGRAM, dir.root, {"a.icn", "b\xC3\xA9.icn"});
+  Invocation invocation = invocation_for(
+      PIXDUMP_PROGRAM, dir.root, {"a.icn", "b\xC3\xA9.icn", "my face~.icn"});
   const TerminalRun outcome =
-      run_at_terminal(invocation, {"y", "n"}, ErrorTo::kTerminal);
+      run_at_terminal(invocation, {"y", "n", "n"}, ErrorTo::kTerminal);
   expect_run(outcome.run, "", "", 0);
   EXPECT_EQ(screen_text(question("Output file", "a.txt") + "y" +
-                        question("Output file", "b\xC3\xA9.txt") + "n"),
+                        question("Output file", "b\xC3\xA9.txt") + "n" +
+                        question("Output file", "my face~.txt") + "n"),
             screen_text(outcome.screen))
       << visible(outcome.screen);
   EXPECT_EQ(face_text(), read_file(dir.path("a.txt")));

@@ -20,6 +20,25 @@ std::vector<ProgramCase> dump_cases() {
   const std::string long_stem(240, 'n');
   const std::string too_long_stem(300, 'n');
   const std::string illegal = "\r\n\terror : illegal option  \"-x\"\r\n";
+  // A name of 2,518 characters in ten directories, 2,500 of them newlines:
+  // with the newline as off-char too, every newline of the name and of the
+  // rows written as CR LF makes a picture of nearly twice the bytes it has
+  // characters, larger than most pictures.
+  Files deep_dirs;
+  std::string deep;
+  for (int i = 0; i < 10; ++i) {
+    deep += std::string(250, '\n') + "/";
+    deep_dirs[deep] = "";
+  }
+  deep += "face.icn";
+  std::string deep_text = "ICON=";
+  for (const char c : deep + "\n" + text) {
+    if (c == '\n' || c == '0') {
+      deep_text += "\r\n";
+    } else if (c != '\r') {
+      deep_text += c;
+    }
+  }
   // The table is laid out by hand, a case to a few lines.
   // clang-format off
   return {
@@ -44,6 +63,9 @@ std::vector<ProgramCase> dump_cases() {
        .linux_only = kBytesAsArguments},
       {.name = "SpareBitsIgnored", .args = {"-s", "ones.icn", "spare.icn"},
        .before = {{"ones.icn", ones}, {"spare.icn", spare}}, .out = ones_text + zeros_text},
+      {.name = "EachOutputNameForTheIconsAfterIt", .args = {"-oa.txt", "a.icn", "-ob.txt", "b.icn"},
+       .before = {{"a.icn", face}, {"b.icn", ones}},
+       .changed = {{"a.txt", text}, {"b.txt", ones_text}}},
       {.name = "OneOutputForTwoIconsWithOverwrite", .args = {"-w", "-oall.txt", "a.icn", "b.icn"},
        .before = {{"a.icn", face}, {"b.icn", ones}},
        .changed = {{"all.txt", ones_text}}},
@@ -87,7 +109,12 @@ std::vector<ProgramCase> dump_cases() {
        .linux_only = "/dev/full"},
       {.name = "LongOptionsOtherwiseIllegal", .args = {"--hel"},
        .err = error_line("illegal option ", "--hel"), .status = 1},
+      {.name = "VersionOnlyInFull", .args = {"--versio"},
+       .err = error_line("illegal option ", "--versio"), .status = 1},
       {.name = "OptionsOnly", .args = {"-w", "-h"}},
+      // An option given again stays in force.
+      {.name = "OptionRepeated", .args = {"-h", "-H", "-s", "face.icn"},
+       .before = {{"face.icn", face}}, .out = "ICON=face.icn\r\n" + text},
       {.name = "IllegalOptionEndsTheRun", .args = {"nothere.icn", "-x", "face.icn"},
        .before = {{"face.icn", face}},
        .err = error_line("cannot open icn-file:", "nothere.icn") + illegal, .status = 2},
@@ -116,6 +143,10 @@ std::vector<ProgramCase> dump_cases() {
       {.name = "HeaderHoldsNameAsTyped", .args = {"-s", "-h", "./icons.d/face.icn"},
        .before = {{"icons.d/", ""}, {"icons.d/face.icn", face}},
        .out = "ICON=./icons.d/face.icn\r\n" + text},
+      // A newline in the name is written as CR LF, like every newline.
+      {.name = "NewlineInHeaderName", .args = {"-s", "-h", "a\nb.icn"},
+       .before = {{"a\nb.icn", face}}, .out = "ICON=a\r\nb.icn\r\n" + text,
+       .linux_only = "a newline in a file name"},
       {.name = "LongNameNotTruncated", .args = {long_stem + ".icn"},
        .before = {{long_stem + ".icn", face}},
        .changed = {{long_stem + ".txt", text}}},
@@ -136,6 +167,10 @@ std::vector<ProgramCase> dump_cases() {
        .before = {{"face.icn", face}}, .err = error_line("cannot open text file:", "nodir/x.txt"), .status = 1},
       {.name = "OutputOntoADirectory", .args = {"-w", "-od", "face.icn"},
        .before = {{"face.icn", face}, {"d/", ""}}, .err = error_line("cannot open text file:", "d"), .status = 1},
+      // The error names the text file as given, not the icon it leads to.
+      {.name = "SameFileNamesTheTextFile", .args = {"-w", "-olink.txt", "face.icn"},
+       .before = {{"face.icn", face}, {"link.txt => face.icn", ""}},
+       .err = error_line("text file is the icn-file:", "link.txt"), .status = 1},
       {.name = "OutputOntoADirectoryAsksFirst", .args = {"-od", "face.icn"},
        .before = {{"face.icn", face}, {"d/", ""}}, .err = question("Output file", "d")},
       {.name = "IconFromAFifo", .args = {"-s", "face.icn"}, .before = {{"face.icn|", face}},
@@ -144,6 +179,13 @@ std::vector<ProgramCase> dump_cases() {
       // a newline as CR LF like every newline.
       {.name = "CarriageReturnAndEndOfTextAsCharacters", .args = {"-n\r", "-f\x1A", "-s", "face.icn"},
        .before = {{"face.icn", face}}, .out = replace_chars(text, '\r', '\x1A')},
+      {.name = "LongNameWithNewlinesAndNewlineOffChar", .args = {"-s", "-h", "-f\n", deep},
+       .before = [&] {
+         Files files = deep_dirs;
+         files[deep] = face;
+         return files;
+       }(),
+       .out = deep_text, .linux_only = "a newline in a file name"},
       {.name = "NewlineAsOnChar", .args = {"-n\n", "-f.", "-s", "ones.icn"},
        .before = {{"ones.icn", ones}}, .out = repeated_row([] {
          std::string row;

@@ -112,7 +112,16 @@ std::vector<ProgramCase> pack_cases() {
        .linux_only = "/dev/full"},
       {.name = "LongOptionsOtherwiseIllegal", .args = {"--hel"},
        .err = error_line("illegal option ", "--hel"), .status = 1},
+      {.name = "VersionOnlyInFull", .args = {"--versio"},
+       .err = error_line("illegal option ", "--versio"), .status = 1},
       {.name = "OptionsOnly", .args = {"-w", "-h"}},
+      // An option given again stays in force.
+      {.name = "OptionRepeated", .args = {"-h", "/H", "all.txt"}, .before = {{"all.txt", all}},
+       .changed = {{"a.icn", face}, {"b.icn", ones}}},
+      {.name = "IllegalOptionEndsTheRunAndCountsOneMore", .args = {"nothere.txt", "-x", "face.txt"},
+       .before = {{"face.txt", text}},
+       .err = error_line("cannot open text-file:", "nothere.txt") + error_line("illegal option ", "-x"),
+       .status = 2},
       {.name = "IllegalOptionEndsTheRunBeforeStandardInput", .args = {"-s", "/x"},
        .standard_input = text, .err = error_line("illegal option ", "/x"), .status = 1},
       {.name = "MissingOperandNotCounted", .args = {"-o", "face.txt"},
@@ -140,6 +149,12 @@ std::vector<ProgramCase> pack_cases() {
        .changed = {{"all.txt", "ICON=nodir/a.icn\n" + text + "ICON=b.icn\n" + text +
                                  "ICON=nodir/c.icn\n" + text + "ICON=d.icn\n" + text}, {"b.icn", face}, {"d.icn", face}},
        .status = 1},
+      // An icon file that cannot be opened outweighs one that cannot be
+      // written, though that comes after it.
+      {.name = "OpenFailureOutweighsAWriteFailure", .args = {"-w", "-h", "all.txt"},
+       .before = {{"all.txt", "ICON=nodir/a.icn\n" + text + "ICON=b.icn\n" + text}},
+       .max_file_bytes = 100, .err = error_line("cannot open icn-file:", "nodir/a.icn"),
+       .status = 1, .linux_only = "ulimit -f"},
       {.name = "IconOntoADirectory", .args = {"-w", "-od", "face.txt"},
        .before = {{"face.txt", text}, {"d/", ""}}, .err = error_line("cannot open icn-file:", "d"), .status = 1},
       {.name = "TextFromAFifo", .args = {"-oface.icn", "face.txt"}, .before = {{"face.txt|", text}},

@@ -392,6 +392,18 @@ TEST(SafeOutput, C1ControlsOfNamesAtATerminal) {
       {"a\xe2\x80"
        "b",
        "a\xe2?b"},
+      // The last C0 control and DEL; an overlong form and a surrogate, which
+      // are no characters either; the last character there is, U+10FFFF.
+      {"a\x1f\x7f"
+       "b",
+       "a??b"},
+      {"a\xe0\x80\x9b"
+       "b",
+       "a\xe0??b"},
+      {"a\xed\xa0\x80"
+       "b",
+       "a\xed\xa0?b"},
+      {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
   };
   for (const NameCase& c : cases) {
     for (const bool at_terminal : {true, false}) {
