@@ -54,4 +54,13 @@ inline const int kFuzzReportFd = fuzz_report_fd();
     }                                                    \
   } while (0)
 
+// Marks the functions of a model. Their branches say nothing of the code
+// under test, so they are left out of the coverage that guides the fuzzer,
+// which also keeps a model that reads a large text cheap.
+#if defined(__clang__)
+#define FUZZ_MODEL __attribute__((no_sanitize("coverage")))
+#else
+#define FUZZ_MODEL
+#endif
+
 #endif  // PIXTOOLS_FUZZ_FUZZ_CHECK_H_
