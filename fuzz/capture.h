@@ -73,4 +73,51 @@ class MemoryCapture {
   StreamSwap swap_;
 };
 
+// The stream written into a pipe of 1 MiB, read once the tool is done, which
+// no file size limit holds to. A thread to drain it would cost a
+// millisecond a run; a target keeps what a run writes well within the
+// pipe, which does not block the tool when full but fails its write, and
+// is checked to have had room.
+class PipeCapture {
+ public:
+  static constexpr int kRoom = 1 << 20;
+
+  explicit PipeCapture(int stream)
+      : pipe_(open_pipe()), swap_(stream, pipe_.write) {
+    close(pipe_.write);
+  }
+
+  std::string finish() {
+    swap_.restore();  // the last write end: a read meets the end
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = read(pipe_.read, buffer, sizeof buffer);
+      FUZZ_CHECK(got >= 0);
+      if (got == 0) break;
+      bytes.append(buffer, static_cast<size_t>(got));
+    }
+    close(pipe_.read);
+    FUZZ_CHECK(bytes.size() < static_cast<size_t>(kRoom));  // had room
+    return bytes;
+  }
+
+ private:
+  struct Pipe {
+    int read;
+    int write;
+  };
+
+  static Pipe open_pipe() {
+    int ends[2];
+    FUZZ_CHECK(pipe2(ends, O_CLOEXEC) == 0);
+    FUZZ_CHECK(fcntl(ends[1], F_SETPIPE_SZ, kRoom) >= kRoom);
+    FUZZ_CHECK(fcntl(ends[1], F_SETFL, O_NONBLOCK) == 0);
+    return {ends[0], ends[1]};
+  }
+
+  Pipe pipe_;
+  StreamSwap swap_;
+};
+
 #endif  // PIXTOOLS_FUZZ_CAPTURE_H_
