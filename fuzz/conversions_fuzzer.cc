@@ -2,7 +2,9 @@
 // directory: an icon file of any bytes dumped (and a picture packed back),
 // or a text of any bytes packed, with -w. A file is never written over its
 // own source, an icon is never half written, and what is written is what
-// the icon or the text says.
+// the icon or the text says: in header mode, every icon that the text's
+// header lines name, with its rows, as a reading of the text by the
+// format's rules alone finds them (fuzz/text_model.h).
 //
 // The input: a mode byte, the on-char, the off-char, a byte for each of the
 // two names, then the file's bytes. Names come from a small alphabet with no
@@ -12,18 +14,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
-#include "format/icon_format.h"
-#include "format/text_picture.h"
 #include "fuzz/fuzz_check.h"
-#include "input/text_reader.h"
-#include "input/text_scan.h"
+#include "fuzz/text_model.h"
 #include "pixdump/convert_icon_file.h"
 #include "pixpack/convert_text_source.h"
 
@@ -85,52 +86,14 @@ void put(const std::string& name, const std::string& bytes) {
   FUZZ_CHECK(out.good());
 }
 
-bool is_icon(const std::string& bytes) {
-  if (bytes.size() != kIconBytes) return false;
-  if (memcmp(bytes.data(), kIconHeader, kHeaderBytes) != 0) return false;
-  for (int row = 0; row < kRowCount; ++row) {
-    const size_t last = kHeaderBytes + size_t(row) * kRowBytes + kRowBytes - 1;
-    if ((static_cast<unsigned char>(bytes[last]) & 0x0F) != 0) return false;
-  }
-  return true;
-}
-
-// The text picture of `icon` as pixdump writes it, built pixel by pixel.
-std::string expected_text(const std::string& icon, const std::string& name,
-                          bool headers, char on_char, char off_char) {
-  std::string text = headers ? kHeaderPrefix + name + "\n" : "";
-  for (int row = 0; row < kRowCount; ++row) {
-    for (int x = 0; x < kRowPixels; ++x) {
-      const auto byte = static_cast<unsigned char>(
-          icon[kHeaderBytes + size_t(row) * kRowBytes + size_t(x / 8)]);
-      text += (byte >> (7 - x % 8)) & 1 ? on_char : off_char;
-    }
-    text += '\n';
-  }
-  std::string written;
-  for (const char c : text) {
-    if (c == '\n') written += '\r';
-    written += c;
-  }
-  return written;
-}
-
-std::string with_spare_bits_cleared(std::string icon) {
-  for (int row = 0; row < kRowCount; ++row) {
-    icon[kHeaderBytes + size_t(row) * kRowBytes + kRowBytes - 1] &= '\xF0';
-  }
-  return icon;
-}
-
 bool keeps_pixels(char c) {
-  return c != '\0' && c != '\r' && c != '\n' && c != kEndOfText;
+  return c != '\0' && c != '\r' && c != '\n' && c != '\x1A';
 }
 
 void dump(unsigned mode, char on_char, char off_char, const std::string& source,
           const std::string& output, const std::string& bytes) {
   const bool headers = (mode & kHeaders) != 0;
-  const bool valid = bytes.size() == kIconBytes &&
-                     memcmp(bytes.data(), kIconHeader, kHeaderBytes) == 0;
+  const bool valid = model_is_icon_file(bytes);
   const DumpOptions options = {.overwrite = true,
                                .output_name = output,
                                .on_char = on_char,
@@ -148,13 +111,14 @@ void dump(unsigned mode, char on_char, char off_char, const std::string& source,
   }
   FUZZ_CHECK(result == kDumpDone);
   const std::string text = contents(output);
-  FUZZ_CHECK(text == expected_text(bytes, source, headers, on_char, off_char));
+  FUZZ_CHECK(text == model_picture_text(bytes, on_char, off_char,
+                                        headers ? &source : nullptr));
   if (on_char == off_char || !keeps_pixels(on_char) || !keeps_pixels(off_char))
     return;
 
   // And back: the header names the icon file, or -o does.
   const std::string icon =
-      headers ? header_icon_name(source.c_str()) : std::string("back.icn");
+      headers ? model_header_name(source) : std::string("back.icn");
   const PackOptions back = {.overwrite = true,
                             .output_name = "back.icn",
                             .on_char = on_char,
@@ -165,7 +129,20 @@ void dump(unsigned mode, char on_char, char off_char, const std::string& source,
     return;
   }
   FUZZ_CHECK(packed == kPackDone);
-  FUZZ_CHECK(contents(icon) == with_spare_bits_cleared(bytes));
+  FUZZ_CHECK(contents(icon) == model_spare_bits_cleared(bytes));
+}
+
+// How much a failure of a text weighs: the one error line of a text that
+// fails in several ways names the heaviest, and of those the last.
+int weight(PackResult result) {
+  switch (result) {
+    case kPackSameFile:
+      return 3;
+    case kPackCannotOpenIcon:
+      return 2;
+    default:
+      return 0;
+  }
 }
 
 void pack(unsigned mode, char on_char, const std::string& source,
@@ -175,46 +152,56 @@ void pack(unsigned mode, char on_char, const std::string& source,
   }
   put(source, bytes);
   const bool headers = (mode & kHeaders) != 0;
+  const bool output_was_there = (mode & kOutputThere) != 0;
   const PackOptions options = {.overwrite = true,
                                .output_name = output,
                                .on_char = on_char,
                                .headers = headers};
   const PackOutcome outcome = convert_text_source(source.c_str(), options);
   FUZZ_CHECK(contents(source) == bytes);  // never written over itself
-  FUZZ_CHECK(outcome.result != kPackCannotOpenText &&
-             outcome.result != kPackCannotReadText);
-  // Every other file is a whole icon.
+
+  // The icons due, by name, and the failure the text reports: a header that
+  // names the text itself is skipped, and a name too long for the system
+  // cannot be opened.
+  std::map<std::string, std::string> icons;
+  PackOutcome expected;
+  for (const ModelPicture& picture :
+       model_pictures(bytes, headers, on_char, output)) {
+    PackResult result = kPackDone;
+    if (picture.name == source) {
+      result = kPackSameFile;
+    } else if (picture.name.size() > NAME_MAX) {
+      result = kPackCannotOpenIcon;
+    } else {
+      icons[picture.name] = picture.icon;
+    }
+    if (result != kPackDone && weight(result) >= weight(expected.result)) {
+      expected = {result, picture.name};
+    }
+  }
+  FUZZ_CHECK(outcome.result == expected.result);
+  if (expected.result != kPackDone) {
+    FUZZ_CHECK(outcome.icon_name == expected.icon_name);
+  }
+
+  // Nothing else is written: every file but the source is an icon due, or
+  // the output that was there, when no icon was due under its name.
   DIR* dir = opendir(".");
   FUZZ_CHECK(dir != nullptr);
+  size_t found = 0;
   while (const struct dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == ".." || name == source) continue;
-    // An output that was there and that no picture replaced.
-    if (name == output && contents(name) == "old" &&
-        (headers || outcome.result != kPackDone))
-      continue;
-    FUZZ_CHECK(is_icon(contents(name)));
+    const auto icon = icons.find(name);
+    if (icon != icons.end()) {
+      FUZZ_CHECK(contents(name) == icon->second);
+      ++found;
+    } else {
+      FUZZ_CHECK(name == output && output_was_there && contents(name) == "old");
+    }
   }
   closedir(dir);
-  if (headers) return;
-
-  if (output == source) {
-    FUZZ_CHECK(outcome.result == kPackSameFile && outcome.icon_name == output);
-    return;
-  }
-  FUZZ_CHECK(outcome.result == kPackDone);
-  // The icon is the text's first picture, as the reader finds it.
-  const int fd = open(source.c_str(), O_RDONLY);
-  FUZZ_CHECK(fd >= 0);
-  static TextReader reader;
-  text_reader_start(&reader, fd);
-  IconRecord icon;
-  std::string unused;
-  FUZZ_CHECK(read_next_picture(&reader, false, on_char, &icon, &unused));
-  close(fd);
-  FUZZ_CHECK(
-      contents(output) ==
-      std::string(reinterpret_cast<const char*>(icon.bytes), kIconBytes));
+  FUZZ_CHECK(found == icons.size());
 }
 
 }  // namespace

@@ -1,31 +1,72 @@
 // pixdump_arguments_fuzzer.cc - any command line through pixdump's driver,
-// with a stand-in conversion that checks the options it is handed and
-// yields the results the input chooses; the driver must count exactly one
-// error for each failure, and one for an illegal option or the usage screen.
+// with a stand-in conversion that records the file names and option values
+// it is handed and yields the results the input chooses. The conversions,
+// their options, the error lines and the error count must be those of the
+// command line as the manual page describes it (fuzz/command_line_model.h).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "fuzz/arguments.h"
+#include "fuzz/command_line_model.h"
 #include "fuzz/fuzz_check.h"
 #include "pixdump/pixdump_driver.h"
 
 namespace {
 
-constexpr int kDumpResults = 7;  // kDumpDone to kDumpTextDamaged
+// The results a conversion can yield: to standard output, and to a file.
+constexpr DumpResult kToStandardOutput[] = {
+    kDumpDone, kDumpIllegalIcon, kDumpCannotOpenIcon, kDumpCannotWriteText,
+    kDumpReaderGone};
+constexpr DumpResult kToFile[] = {
+    kDumpDone,           kDumpIllegalIcon,     kDumpCannotOpenIcon,
+    kDumpCannotOpenText, kDumpCannotWriteText, kDumpSameFile,
+    kDumpTextDamaged};
+
+struct Conversion {
+  std::string icon_name;
+  DumpOptions options;
+  DumpResult result;
+};
 
 FuzzResults g_results;
+std::vector<Conversion> g_conversions;
 
-DumpResult check_options(const char* icon_name, const DumpOptions& options) {
+DumpResult record(const char* icon_name, const DumpOptions& options) {
   FUZZ_CHECK(icon_name != nullptr);
-  // Outside standard output there is always a name: given, or derived.
-  FUZZ_CHECK(options.to_standard_output || !options.output_name.empty());
-  return static_cast<DumpResult>(g_results.next(kDumpResults));
+  const DumpResult result =
+      options.to_standard_output
+          ? kToStandardOutput[g_results.next(std::size(kToStandardOutput))]
+          : kToFile[g_results.next(std::size(kToFile))];
+  g_conversions.push_back({icon_name, options, result});
+  return result;
 }
 
-bool is_pixdump_letter(char letter) {
-  return letter == 'o' || letter == 'f' || letter == 'n' || letter == 'h' ||
-         letter == 's' || letter == 'w';
+// The error line a result gives.
+std::string error_line(const ModelCall& call, DumpResult result) {
+  const std::string& output = call.output_name;
+  switch (result) {
+    case kDumpDone:
+      return "";
+    case kDumpIllegalIcon:
+      return model_error_line("illegal icn-file:", call.source);
+    case kDumpCannotOpenIcon:
+      return model_error_line("cannot open icn-file:", call.source);
+    case kDumpCannotOpenText:
+      return model_error_line("cannot open text file:", output);
+    case kDumpSameFile:
+      return model_error_line("text file is the icn-file:", output);
+    case kDumpCannotWriteText:
+      return model_error_line("cannot write text file:", call.standard_output
+                                                             ? "standard output"
+                                                             : output);
+    case kDumpTextDamaged:
+      return model_error_line("cannot write text file, left damaged:", output);
+    case kDumpReaderGone:
+      return model_error_line("cannot write text file:", "standard output");
+  }
+  return "?";
 }
 
 }  // namespace
@@ -34,22 +75,52 @@ bool is_pixdump_letter(char letter) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzCommandLine line;
   split_results_and_arguments("pixdump", data, size, &g_results, &line);
+  g_conversions.clear();
   const int argc = static_cast<int>(line.argv.size());
-  const int errors = run_pixdump(argc, line.argv.data(), check_options);
+  const DriverRun run =
+      run_captured([&] { return run_pixdump(argc, line.argv.data(), record); });
 
-  // The file names before the first illegal option are converted, and that
-  // option ends the run.
-  int files = 0;
-  bool illegal = false;
-  for (int i = 1; i < argc && !illegal; ++i) {
-    const char* argument = line.argv[static_cast<size_t>(i)];
-    if (!is_option(argument)) {
-      ++files;
-    } else {
-      illegal = !is_pixdump_letter(option_letter(argument));
-    }
+  const ModelRun model = model_command_line(
+      ModelTool::kDump,
+      std::vector<std::string>(line.words.begin() + 1, line.words.end()));
+  if (model.kind != ModelRun::kConvert) {
+    FUZZ_CHECK(g_conversions.empty());
+    check_screens(ModelTool::kDump, model.kind, run);
+    return 0;
   }
-  FUZZ_CHECK(g_results.conversions == files);
-  FUZZ_CHECK(errors == (argc < 2 ? 1 : g_results.failures + (illegal ? 1 : 0)));
+  std::string err;
+  int errors = 0;
+  size_t converted = 0;
+  for (const ModelStep& step : model.steps) {
+    if (step.kind == ModelStep::kMissingOperand) {
+      err += model_error_line("missing operand ", step.argument);
+      continue;
+    }
+    if (step.kind == ModelStep::kIllegalOption) {
+      err += model_error_line("illegal option ", step.argument);
+      ++errors;
+      break;
+    }
+    const ModelCall& call = step.call;
+    FUZZ_CHECK(converted < g_conversions.size());
+    const Conversion& conversion = g_conversions[converted++];
+    const DumpOptions& options = conversion.options;
+    FUZZ_CHECK(conversion.icon_name == call.source);
+    FUZZ_CHECK(options.overwrite == call.overwrite);
+    FUZZ_CHECK(options.to_standard_output == call.standard_output);
+    if (call.output_named) FUZZ_CHECK(options.output_name == call.output_name);
+    FUZZ_CHECK(options.on_char == call.on_char);
+    FUZZ_CHECK(options.off_char == call.off_char);
+    FUZZ_CHECK(options.headers == call.headers);
+    err += error_line(call, conversion.result);
+    if (conversion.result != kDumpDone) ++errors;
+    // Nothing more can reach a reader that has gone.
+    if (conversion.result == kDumpReaderGone) break;
+  }
+  FUZZ_CHECK(converted == g_conversions.size());
+  FUZZ_CHECK(run.errors == errors);
+  FUZZ_CHECK(exit_status_for(run.errors) == (errors < 255 ? errors : 255));
+  FUZZ_CHECK(run.err == err);
+  FUZZ_CHECK(run.out.empty());
   return 0;
 }
