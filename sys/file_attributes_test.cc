@@ -68,8 +68,8 @@ TEST(SameFile, DeviceInodeAndBirthWhereKnown) {
 }
 
 // What one look at a name shows, for the table below.
-FileAttributes look(bool in_directory, bool is_link, FileIdentity name,
-                    FileIdentity target) {
+FileAttributes look(bool in_directory, bool is_link, const FileIdentity& name,
+                    const FileIdentity& target) {
   FileAttributes attributes = {};
   attributes.present = true;
   attributes.in_directory = in_directory;
