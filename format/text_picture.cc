@@ -78,9 +78,9 @@ PictureText render_picture(const IconRecord& icon, char on_char, char off_char,
           ? kHeaderPrefixLength +
                 size_with_line_ends(header_name, name_length) + 2
           : 0;
-  const size_t row_size = on_char == '\n' || off_char == '\n'
-                              ? 2 * kRowPixels + 2  // at most
-                              : kRowPixels + 2;
+  const bool rows_hold_newlines = on_char == '\n' || off_char == '\n';
+  const size_t row_size = rows_hold_newlines ? 2 * kRowPixels + 2  // at most
+                                             : kRowPixels + 2;
   // Nearly every picture fits a fixed buffer and costs no allocation (a
   // conversion's instructions stay within bench/run's 1.10 times its
   // floor's); one with a long name goes to a string kept from the last.
@@ -101,7 +101,15 @@ PictureText render_picture(const IconRecord& icon, char on_char, char off_char,
   }
   for (int row = 0; row < kRowCount; ++row) {
     const RowText row_text = render_row(icon_row(icon, row), on_char, off_char);
-    at = put_with_line_ends(at, row_text.chars, kRowPixels);
+    // A row without a newline character is copied at a size known when
+    // compiled, not searched: a batch's CPU time stays within bench/run's
+    // 1.1 times its floor's.
+    if (rows_hold_newlines) {
+      at = put_with_line_ends(at, row_text.chars, kRowPixels);
+    } else {
+      memcpy(at, row_text.chars, kRowPixels);
+      at += kRowPixels;
+    }
     *at++ = '\r';
     *at++ = '\n';
   }
