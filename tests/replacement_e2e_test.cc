@@ -709,6 +709,30 @@ TEST(Replacement, KillInABatchLeavesNoTemporaryFile) {
   }
 }
 
+// A signal that would end the tool, sent while the temporary file exists,
+// is held until the text is in place: the tool then ends by it, the text is
+// new and no temporary file is left, not even at the moment the temporary
+// has a name of its own. strace sends SIGTERM as the tool enters the call.
+TEST(Replacement, SigtermWhileTheTemporaryExistsWaitsForItsRename) {
+  SKIP_ON_WINDOWS("strace");
+  const std::string refusal = strace_refusal();
+  if (!refusal.empty()) GTEST_SKIP() << refusal;
+  // The first write is the temporary's; linkat gives it its name, rename
+  // puts it over the text.
+  for (const std::string call : {"write", "linkat", "rename"}) {
+    if (!strace_knows(call)) continue;
+    TempDir dir;
+    make_files(dir.root, {{"face.icn", face_icon()}, {"face.txt", kOldText}});
+    const RunResult run = run_traced(
+        {"-f", "-o", "/dev/null", "-e",
+         "inject=" + call + ":signal=SIGTERM:when=1"},
+        dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
+    EXPECT_EQ(SIGTERM, run.signal) << call;
+    expect_directory(dir.root,
+                     {{"face.icn", face_icon()}, {"face.txt", face_text()}});
+  }
+}
+
 // --- A write in place that fails --------------------------------------------
 
 // The writes and truncations a traced run made to the file it opened under
