@@ -733,6 +733,98 @@ TEST(Replacement, SigtermWhileTheTemporaryExistsWaitsForItsRename) {
   }
 }
 
+// Where no unnamed temporary file can be made (a file system without
+// O_TMPFILE, as strace makes this one), the temporary has a name from the
+// start: it is taken away again whatever fails, and held signals wait for
+// its rename. `inject` is what strace does besides refusing O_TMPFILE.
+struct NamedTemporaryCase {
+  std::string name;
+  std::vector<std::string> args;
+  Files before;
+  std::string inject;
+  Files after;  // the whole directory: no temporary file in it
+  std::string err;
+  int status;
+  int signal;
+};
+
+void PrintTo(const NamedTemporaryCase& c, std::ostream* os) { *os << c.name; }
+
+class NamedTemporaryTest : public testing::TestWithParam<NamedTemporaryCase> {};
+
+TEST_P(NamedTemporaryTest, LeavesNoTemporaryBehind) {
+  SKIP_ON_WINDOWS("strace");
+  const std::string refusal = strace_refusal();
+  if (!refusal.empty()) GTEST_SKIP() << refusal;
+  const NamedTemporaryCase& c = GetParam();
+  // The O_TMPFILE open's number among the opens, from a run left alone.
+  size_t unnamed_open = 0;
+  {
+    TempDir dir, trace_dir;
+    make_files(dir.root, c.before);
+    run_traced({"-f", "-o", trace_dir.path("trace")}, dir.root,
+               PIXDUMP_PROGRAM, c.args);
+    const auto made = calls_in(read_file(trace_dir.path("trace")));
+    const auto opens = made.find("openat");
+    ASSERT_NE(made.end(), opens);
+    for (size_t n = 0; n < opens->second.size() && unnamed_open == 0; ++n) {
+      if (opens->second[n].find("O_TMPFILE") != std::string::npos) {
+        unnamed_open = n + 1;
+      }
+    }
+    ASSERT_NE(0u, unnamed_open) << "no O_TMPFILE open to refuse";
+  }
+  std::vector<std::string> strace_args = {
+      "-f", "-o", "/dev/null", "-e",
+      "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed_open)};
+  if (!c.inject.empty()) {
+    strace_args.push_back("-e");
+    strace_args.push_back("inject=" + c.inject);
+  }
+  TempDir dir;
+  make_files(dir.root, c.before);
+  const RunResult run =
+      run_traced(strace_args, dir.root, PIXDUMP_PROGRAM, c.args);
+  EXPECT_EQ(c.signal, run.signal);
+  if (c.signal == 0) {
+    EXPECT_EQ(c.status, run.exit_status);
+  }
+  EXPECT_EQ(visible(c.err), visible(run.standard_error));
+  expect_directory(dir.root, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replacement, NamedTemporaryTest,
+    testing::Values(
+        NamedTemporaryCase{"ReplacesTheText", {"-w", "face.icn"},
+                           {{"face.icn", face_icon()}, {"face.txt", kOldText}},
+                           "", {{"face.icn", face_icon()}, {"face.txt", face_text()}},
+                           "", 0, 0},
+        NamedTemporaryCase{"FullDiskAtItsWrite", {"-w", "face.icn"},
+                           {{"face.icn", face_icon()}, {"face.txt", kOldText}},
+                           "write:error=ENOSPC:when=1",
+                           {{"face.icn", face_icon()}, {"face.txt", kOldText}},
+                           error_line("cannot write text file:", "face.txt"), 1, 0},
+        NamedTemporaryCase{"NewTextFullDiskAtItsWrite", {"face.icn"},
+                           {{"face.icn", face_icon()}}, "write:error=ENOSPC:when=1",
+                           {{"face.icn", face_icon()}},
+                           error_line("cannot write text file:", "face.txt"), 1, 0},
+        // A file system without the exclusive rename: the new text is linked
+        // under its name, and the temporary name removed.
+        NamedTemporaryCase{"NewTextWithoutExclusiveRename", {"face.icn"},
+                           {{"face.icn", face_icon()}},
+                           "renameat2:error=EINVAL:when=1",
+                           {{"face.icn", face_icon()}, {"face.txt", face_text()}},
+                           "", 0, 0},
+        NamedTemporaryCase{"SigtermAtItsWrite", {"-w", "face.icn"},
+                           {{"face.icn", face_icon()}, {"face.txt", kOldText}},
+                           "write:signal=SIGTERM:when=1",
+                           {{"face.icn", face_icon()}, {"face.txt", face_text()}},
+                           "", 0, SIGTERM}),
+    [](const testing::TestParamInfo<NamedTemporaryCase>& param) {
+      return param.param.name;
+    });
+
 // --- A write in place that fails --------------------------------------------
 
 // The writes and truncations a traced run made to the file it opened under
