@@ -355,6 +355,12 @@ std::vector<MetadataCase> metadata_cases() {
        [](const std::string& dir) {
          return set_acl({"-d", "-m", "u:65534:r", dir});
        }},
+      // A default ACL that gives others less than the file has: the mode it
+      // leaves on the new file once its ACL is taken away is not the file's.
+      {"DirectoryDefaultAclNarrowerThanTheMode", 022, mode(0604),
+       [](const std::string& dir) {
+         return set_acl({"-d", "-m", "o::-,u:65534:r", dir});
+       }},
       {"UserAttribute", 022,
        [](const std::string&, const std::string& file) {
          const char note[] = "drawn by hand";
