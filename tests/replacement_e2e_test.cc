@@ -312,6 +312,15 @@ std::string give_to_nobody(const std::string& file) {
   return chown(file.c_str(), kNobody, kNobody) == 0 ? "" : "cannot chown";
 }
 
+// The extended attribute `name` set on `file`; why it cannot be, if not.
+std::string set_attribute(const std::string& file, const char* name,
+                          const std::string& value = "drawn by hand") {
+  if (!is_root()) return std::string(name) + " needs root";
+  if (setxattr(file.c_str(), name, value.data(), value.size(), 0) != 0)
+    return std::string("the file system here keeps no ") + name;
+  return "";
+}
+
 MetadataCase flag_case(const std::string& name, char letter) {
   MetadataCase c;
   c.name = name;
@@ -367,6 +376,21 @@ std::vector<MetadataCase> metadata_cases() {
          if (setxattr(file.c_str(), "user.note", note, sizeof note - 1, 0) != 0)
            return std::string("the file system here keeps no user attributes");
          return std::string();
+       }},
+      {"TrustedAttribute", 022,
+       [](const std::string&, const std::string& file) {
+         return set_attribute(file, "trusted.note");
+       }},
+      {"SecurityAttribute", 022,
+       [](const std::string&, const std::string& file) {
+         return set_attribute(file, "security.note");
+       }},
+      // A capability given to a program: a rewrite takes it away.
+      {"FileCapability", 022,
+       [](const std::string&, const std::string& file) {
+         return set_attribute(file, "security.capability",
+                              std::string("\1\0\0\2\0\x20\0\0", 8) +
+                                  std::string(12, '\0'));
        }},
   };
   // Each inode flag that a file may carry and a rewrite leaves alone (not
@@ -425,9 +449,12 @@ TEST_P(MetadataTest, ReplacedFileKeepsWhatARewriteInPlaceKeeps) {
   invocation.creation_mask = int(c.creation_mask);
   expect_run(run_program(invocation), "", "", 0);
   EXPECT_EQ(file_metadata(twin), file_metadata(output));
-  // Both names of a file of two are one file still.
+  // Both names of a file of two are one file still; any other file is
+  // replaced by the temporary file renamed over it, whatever it carries.
   if (c.two_links) {
     EXPECT_EQ(inode, inode_of(output));
+  } else {
+    EXPECT_NE(inode, inode_of(output));
   }
   expect_directory(dir.root, expected);
 }
