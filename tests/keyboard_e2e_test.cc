@@ -1,5 +1,6 @@
 // keyboard_e2e_test.cc - the question before a file is replaced, answered by
 // typing at a real pseudo-terminal while the standard streams are redirected.
+#include <fcntl.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
@@ -297,6 +298,22 @@ TEST_F(Keyboard, AnswerIgnoresStandardInput) {
   const TerminalRun outcome = run_at_terminal(invocation, {"n"});
   expect_run(outcome.run, "", question("Output file", "face.txt") + "n", 0);
   EXPECT_EQ(kOldText, read_file(dir.path("face.txt")));
+}
+
+// A question that cannot be written is not asked: nobody could see it, so
+// no key is awaited and the file is kept.
+TEST_F(Keyboard, UnwritableQuestionIsNotAsked) {
+  SKIP_FOR_WINDOWS_PROGRAMS("/dev/full");
+  TempDir dir;
+  Invocation invocation = dump_over_an_old_text(dir);
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_LE(0, full);
+  invocation.standard_error_fd = full;
+  const TerminalRun outcome = run_at_terminal(invocation, {});
+  close(full);
+  expect_run(outcome.run, "", "", 0);
+  EXPECT_EQ(kOldText, read_file(dir.path("face.txt")));
+  EXPECT_TRUE(same_terminal_settings(outcome.before, outcome.after));
 }
 
 // Standard output a pipe, as in a pipeline, leaves the answer to the
