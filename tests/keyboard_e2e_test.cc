@@ -121,13 +121,19 @@ TEST_F(Keyboard, EscapeSequenceLeavesNothingBehind) {
   }
   Invocation invocation =
       invocation_for(PIXDUMP_PROGRAM, dir.root, {"a.icn", "b.icn"});
-  const TerminalRun outcome = run_at_terminal(invocation, {"\x1b[1;5C", "y"});
-  expect_run(outcome.run, "",
-             question("Output file", "a.txt") + std::string(1, '\0') +
-                 question("Output file", "b.txt") + "y",
-             0);
-  EXPECT_EQ(kOldText, read_file(dir.path("a.txt")));
-  EXPECT_EQ(face_text(), read_file(dir.path("b.txt")));
+  // Ctrl+Right, a control sequence; F1, ESC O and one byte more.
+  for (const char* key : {"\x1b[1;5C", "\x1bOP"}) {
+    SCOPED_TRACE(visible(key));
+    for (const char* name : {"a", "b"})
+      write_file(dir.path(std::string(name) + ".txt"), kOldText);
+    const TerminalRun outcome = run_at_terminal(invocation, {key, "y"});
+    expect_run(outcome.run, "",
+               question("Output file", "a.txt") + std::string(1, '\0') +
+                   question("Output file", "b.txt") + "y",
+               0);
+    EXPECT_EQ(kOldText, read_file(dir.path("a.txt")));
+    EXPECT_EQ(face_text(), read_file(dir.path("b.txt")));
+  }
 }
 
 // Only continuation bytes belong to a character: a byte above 0x7F that none
@@ -139,12 +145,15 @@ TEST_F(Keyboard, HighBytesTakeOnlyTheirContinuationBytes) {
   const struct {
     const char* typed;  // at the first question, nothing at the second
     std::string echoes;
+    std::string second = "y";  // the key that answers the second question
   } cases[] = {
       {"\xE9y", "\xE9"},  // a Latin-1 e-acute, then y
       {"\xC3y", "\xC3"},  // the first byte of a character without the rest
       {"\xA9y", "\xA9"},  // a continuation byte alone
       {"\xFFy", "\xFF"},  // never in UTF-8
       {"\xC3\xA9y", std::string(1, '\0')},  // a whole character, then y
+      // A character of two bytes takes no third: the stray one is a key.
+      {"\xC3\xA9\xA9y", std::string(1, '\0'), "\xA9"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(visible(c.typed));
@@ -158,10 +167,11 @@ TEST_F(Keyboard, HighBytesTakeOnlyTheirContinuationBytes) {
     const TerminalRun outcome = run_at_terminal(invocation, {c.typed});
     expect_run(outcome.run, "",
                question("Output file", "a.txt") + c.echoes +
-                   question("Output file", "b.txt") + "y",
+                   question("Output file", "b.txt") + c.second,
                0);
     EXPECT_EQ(kOldText, read_file(dir.path("a.txt")));
-    EXPECT_EQ(face_text(), read_file(dir.path("b.txt")));
+    EXPECT_EQ(c.second == "y" ? face_text() : kOldText,
+              read_file(dir.path("b.txt")));
   }
 }
 
