@@ -858,6 +858,60 @@ INSTANTIATE_TEST_SUITE_P(
       return param.param.name;
     });
 
+// The number, among the run's close calls, of the close of its O_TMPFILE
+// descriptor; 0 when that is never closed, -1 when the trace shows no
+// O_TMPFILE open.
+int close_of_unnamed_temporary(const std::string& trace) {
+  std::stringstream lines(trace);
+  std::string fd;
+  int closes = 0;
+  bool opened = false;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t result = line.rfind(" = ");
+    if (line.find("O_TMPFILE") != std::string::npos &&
+        result != std::string::npos) {
+      fd = line.substr(result + 3, line.find(' ', result + 3) - result - 3);
+      opened = true;
+    } else if (line.find(" close(") != std::string::npos) {
+      ++closes;
+      if (!fd.empty() && line.find(" close(" + fd + ")") != std::string::npos)
+        return closes;
+    }
+  }
+  return opened ? 0 : -1;
+}
+
+// A close of the new file that fails (as NFS reports a write there) is a
+// failed write: the file in place may not be whole, and the error line says
+// so. strace fails that close.
+TEST(Replacement, FailedCloseOfTheNewFileShows) {
+  SKIP_ON_WINDOWS("strace");
+  const std::string refusal = strace_refusal();
+  if (!refusal.empty()) GTEST_SKIP() << refusal;
+  const Files before = {{"face.icn", face_icon()}, {"face.txt", kOldText}};
+  int close_number = 0;
+  {
+    TempDir dir, trace_dir;
+    make_files(dir.root, before);
+    run_traced({"-f", "-o", trace_dir.path("trace")}, dir.root,
+               PIXDUMP_PROGRAM, {"-w", "face.icn"});
+    close_number =
+        close_of_unnamed_temporary(read_file(trace_dir.path("trace")));
+  }
+  if (close_number < 0) GTEST_SKIP() << "no unnamed temporary file here";
+  ASSERT_NE(0, close_number) << "the temporary file is never closed";
+  TempDir dir;
+  make_files(dir.root, before);
+  const RunResult run = run_traced(
+      {"-f", "-o", "/dev/null", "-e",
+       "inject=close:error=EIO:when=" + std::to_string(close_number)},
+      dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
+  EXPECT_EQ(1, run.exit_status);
+  EXPECT_EQ(visible(error_line("cannot write text file, left damaged:",
+                               "face.txt")),
+            visible(run.standard_error));
+}
+
 // --- A write in place that fails --------------------------------------------
 
 // The writes and truncations a traced run made to the file it opened under
