@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -238,14 +239,27 @@ TEST_F(Keyboard, IgnoredSignalStaysIgnored) {
 
 // The answer holds for the file that stood under the name when it was
 // asked: a name swapped for a symbolic link while the question waits is not
-// written through, nor is a file that took the place of the old one.
+// written through, nor is a file that took the place of the old one, nor a
+// file that took the place of a FIFO (which is written where it stands).
 TEST_F(Keyboard, NameChangedWhileTheQuestionWaitsIsNotWritten) {
-  for (const bool to_link : {true, false}) {
-    SCOPED_TRACE(to_link ? "swapped for a link" : "swapped for a new file");
+  const struct {
+    const char* name;
+    bool from_fifo;
+    bool to_link;
+  } cases[] = {{"swapped for a link", false, true},
+               {"swapped for a new file", false, false},
+               {"a FIFO swapped for a new file", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool to_link = c.to_link;
     TempDir dir;
     Invocation invocation = dump_over_an_old_text(dir);
     write_file(dir.path("elsewhere.txt"), "precious");
     const std::string text = dir.path("face.txt");
+    if (c.from_fifo) {
+      unlink(text.c_str());
+      if (mkfifo(text.c_str(), 0644) != 0) FAIL() << "set-up: mkfifo";
+    }
     const auto swap = [&] {
       unlink(text.c_str());
       if (to_link) {
