@@ -766,6 +766,9 @@ TEST(Replacement, SigtermWhileTheTemporaryExistsWaitsForItsRename) {
   }
 }
 
+// The sanitizer's leak check cannot run under a tracer.
+const char kNoLeakCheck[] = "ASAN_OPTIONS=detect_leaks=0";
+
 // Where no unnamed temporary file can be made (a file system without
 // O_TMPFILE, as strace makes this one), the temporary has a name from the
 // start: it is taken away again whatever fails, and held signals wait for
@@ -795,8 +798,8 @@ TEST_P(NamedTemporaryTest, LeavesNoTemporaryBehind) {
   {
     TempDir dir, trace_dir;
     make_files(dir.root, c.before);
-    run_traced({"-f", "-o", trace_dir.path("trace")}, dir.root,
-               PIXDUMP_PROGRAM, c.args);
+    run_traced({"-f", "-E", kNoLeakCheck, "-o", trace_dir.path("trace")},
+               dir.root, PIXDUMP_PROGRAM, c.args);
     const auto made = calls_in(read_file(trace_dir.path("trace")));
     const auto opens = made.find("openat");
     ASSERT_NE(made.end(), opens);
@@ -808,7 +811,7 @@ TEST_P(NamedTemporaryTest, LeavesNoTemporaryBehind) {
     ASSERT_NE(0u, unnamed_open) << "no O_TMPFILE open to refuse";
   }
   std::vector<std::string> strace_args = {
-      "-f", "-o", "/dev/null", "-e",
+      "-f", "-E", kNoLeakCheck, "-o", "/dev/null", "-e",
       "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed_open)};
   if (!c.inject.empty()) {
     strace_args.push_back("-e");
@@ -893,8 +896,8 @@ TEST(Replacement, FailedCloseOfTheNewFileShows) {
   {
     TempDir dir, trace_dir;
     make_files(dir.root, before);
-    run_traced({"-f", "-o", trace_dir.path("trace")}, dir.root,
-               PIXDUMP_PROGRAM, {"-w", "face.icn"});
+    run_traced({"-f", "-E", kNoLeakCheck, "-o", trace_dir.path("trace")},
+               dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
     close_number =
         close_of_unnamed_temporary(read_file(trace_dir.path("trace")));
   }
@@ -903,7 +906,7 @@ TEST(Replacement, FailedCloseOfTheNewFileShows) {
   TempDir dir;
   make_files(dir.root, before);
   const RunResult run = run_traced(
-      {"-f", "-o", "/dev/null", "-e",
+      {"-f", "-E", kNoLeakCheck, "-o", "/dev/null", "-e",
        "inject=close:error=EIO:when=" + std::to_string(close_number)},
       dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
   EXPECT_EQ(1, run.exit_status);
