@@ -20,12 +20,13 @@ struct Parsed {
   std::string error;
 };
 
-Parsed parse(std::vector<const char*> words) {
+Parsed parse(std::vector<const char*> words,
+             const NetpbmOption* known = kKnown, size_t known_count = 4) {
   words.insert(words.begin(), "tool");
   NetpbmArguments arguments;
   Parsed parsed;
-  parsed.ok = parse_netpbm_arguments(int(words.size()), words.data(), kKnown, 4,
-                                     1, &arguments, &parsed.error);
+  parsed.ok = parse_netpbm_arguments(int(words.size()), words.data(), known,
+                                     known_count, 1, &arguments, &parsed.error);
   for (const auto& [which, value] : arguments.options) {
     parsed.options += std::to_string(which) + "=" + value + ",";
   }
@@ -74,6 +75,15 @@ TEST(NetpbmArguments, WordsAbbreviationsAndValues) {
       EXPECT_EQ(c.error, parsed.error);
     }
   }
+}
+
+// A whole name is that option even where it begins a longer one, as in
+// netpbm; only an abbreviation of both is ambiguous.
+TEST(NetpbmArguments, WholeNameThatBeginsAnotherIsThatOption) {
+  const NetpbmOption known[] = {{"plainer", false}, {"plain", false}};
+  EXPECT_EQ("1=,", parse({"-plain"}, known, 2).options);
+  EXPECT_EQ("0=,", parse({"--plaine"}, known, 2).options);
+  EXPECT_EQ("ambiguous option -pla", parse({"-pla"}, known, 2).error);
 }
 
 }  // namespace

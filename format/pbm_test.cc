@@ -112,6 +112,9 @@ TEST(ReadPbm, EveryInputJudged) {
       {"P4\n44x32\n", PbmVerdict::kBadHeader, -1, -1, 0},
       {"P4\n-44 32\n", PbmVerdict::kBadHeader, -1, -1, 0},
       {"P4\n99999999999 32\n", PbmVerdict::kBadHeader, -1, -1, 0},
+      // The largest field a netpbm program reads, and one more.
+      {"P4\n2147483647 32\n", PbmVerdict::kWrongSize, 2147483647, 32, 0},
+      {"P4\n2147483648 32\n", PbmVerdict::kBadHeader, -1, -1, 0},
       {"P4 44 32x", PbmVerdict::kBadHeader, 44, -1, 0},
       {"P1 44 32x", PbmVerdict::kBadHeader, 44, -1, 0},
       // The size is judged as soon as it is known.

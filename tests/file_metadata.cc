@@ -16,15 +16,17 @@
 
 namespace {
 
-// The user.* extended attributes of `path` as "name=value", sorted by name.
-std::string user_attributes(const std::string& path) {
+// The extended attributes of `path` as "name=value", sorted by name: those
+// of user.*, trusted.* and security.* (a file capability among them); the
+// ACL stands on a line of its own.
+std::string extended_attributes(const std::string& path) {
   char names[4096];
   const ssize_t length = listxattr(path.c_str(), names, sizeof names);
   std::set<std::string> sorted;
   for (ssize_t at = 0; at < length;) {
     const std::string name(names + at);
     at += ssize_t(name.size()) + 1;
-    if (name.compare(0, 5, "user.") != 0) continue;
+    if (name.compare(0, 7, "system.") == 0) continue;
     char value[4096];
     const ssize_t got =
         getxattr(path.c_str(), name.c_str(), value, sizeof value);
@@ -95,7 +97,7 @@ std::string file_metadata(const std::string& path) {
   snprintf(mode, sizeof mode, "%04o", unsigned(status.st_mode & 07777));
   return "owner " + std::to_string(status.st_uid) + ", group " +
          std::to_string(status.st_gid) + "\nmode " + mode + "\nacl" +
-         acl_entries(path) + "\nuser attributes" + user_attributes(path) +
+         acl_entries(path) + "\nattributes" + extended_attributes(path) +
          "\nflags " + inode_flags(path) + "\nlinks " +
          std::to_string(status.st_nlink) + "\ncontent " +
          visible(read_file(path)) + "\n";

@@ -432,6 +432,10 @@ std::vector<FilterCase> filter_cases() {
       {kIcn, {.name = "MissingFile", .args = {"nothere.icn"},
               .err = icntopbm_says("cannot open nothere.icn: No such file or directory"),
               .status = 1}},
+      // Opened, but no read succeeds.
+      {kIcn, {.name = "ADirectory", .args = {"."},
+              .err = icntopbm_says("cannot read .: Is a directory"), .status = 1,
+              .linux_only = "a directory opened for reading"}},
       {kIcn, {.name = "UnknownOption", .args = {"-x", "face.icn"}, .before = {{"face.icn", face}},
               .err = icntopbm_says("unknown option -x" + icn_usage), .status = 1}},
       // Longer than the option it begins with: no abbreviation of it.
@@ -519,6 +523,9 @@ std::vector<FilterCase> filter_cases() {
       {kPbm, {.name = "MissingFile", .args = {"nothere.pbm"},
               .err = pbmtoicn_says("cannot open nothere.pbm: No such file or directory"),
               .status = 1}},
+      {kPbm, {.name = "ADirectory", .args = {"."},
+              .err = pbmtoicn_says("cannot read .: Is a directory"), .status = 1,
+              .linux_only = "a directory opened for reading"}},
       {kPbm, {.name = "UnknownOption", .args = {"-x"},
               .err = pbmtoicn_says("unknown option -x" + pbm_usage), .status = 1}},
       {kPbm, {.name = "OutputWithoutItsValue", .args = {"face.pbm", "-output"},

@@ -1,7 +1,9 @@
 // keyboard_e2e_test.cc - the question before a file is replaced, answered by
 // typing at a real pseudo-terminal while the standard streams are redirected.
+#include <fcntl.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -120,13 +122,19 @@ TEST_F(Keyboard, EscapeSequenceLeavesNothingBehind) {
   }
   Invocation invocation =
       invocation_for(PIXDUMP_PROGRAM, dir.root, {"a.icn", "b.icn"});
-  const TerminalRun outcome = run_at_terminal(invocation, {"\x1b[1;5C", "y"});
-  expect_run(outcome.run, "",
-             question("Output file", "a.txt") + std::string(1, '\0') +
-                 question("Output file", "b.txt") + "y",
-             0);
-  EXPECT_EQ(kOldText, read_file(dir.path("a.txt")));
-  EXPECT_EQ(face_text(), read_file(dir.path("b.txt")));
+  // Ctrl+Right, a control sequence; F1, ESC O and one byte more.
+  for (const char* key : {"\x1b[1;5C", "\x1bOP"}) {
+    SCOPED_TRACE(visible(key));
+    for (const char* name : {"a", "b"})
+      write_file(dir.path(std::string(name) + ".txt"), kOldText);
+    const TerminalRun outcome = run_at_terminal(invocation, {key, "y"});
+    expect_run(outcome.run, "",
+               question("Output file", "a.txt") + std::string(1, '\0') +
+                   question("Output file", "b.txt") + "y",
+               0);
+    EXPECT_EQ(kOldText, read_file(dir.path("a.txt")));
+    EXPECT_EQ(face_text(), read_file(dir.path("b.txt")));
+  }
 }
 
 // Only continuation bytes belong to a character: a byte above 0x7F that none
@@ -138,12 +146,15 @@ TEST_F(Keyboard, HighBytesTakeOnlyTheirContinuationBytes) {
   const struct {
     const char* typed;  // at the first question, nothing at the second
     std::string echoes;
+    std::string second = "y";  // the key that answers the second question
   } cases[] = {
       {"\xE9y", "\xE9"},  // a Latin-1 e-acute, then y
       {"\xC3y", "\xC3"},  // the first byte of a character without the rest
       {"\xA9y", "\xA9"},  // a continuation byte alone
       {"\xFFy", "\xFF"},  // never in UTF-8
       {"\xC3\xA9y", std::string(1, '\0')},  // a whole character, then y
+      // A character of two bytes takes no third: the stray one is a key.
+      {"\xC3\xA9\xA9y", std::string(1, '\0'), "\xA9"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(visible(c.typed));
@@ -157,10 +168,11 @@ TEST_F(Keyboard, HighBytesTakeOnlyTheirContinuationBytes) {
     const TerminalRun outcome = run_at_terminal(invocation, {c.typed});
     expect_run(outcome.run, "",
                question("Output file", "a.txt") + c.echoes +
-                   question("Output file", "b.txt") + "y",
+                   question("Output file", "b.txt") + c.second,
                0);
     EXPECT_EQ(kOldText, read_file(dir.path("a.txt")));
-    EXPECT_EQ(face_text(), read_file(dir.path("b.txt")));
+    EXPECT_EQ(c.second == "y" ? face_text() : kOldText,
+              read_file(dir.path("b.txt")));
   }
 }
 
@@ -227,14 +239,27 @@ TEST_F(Keyboard, IgnoredSignalStaysIgnored) {
 
 // The answer holds for the file that stood under the name when it was
 // asked: a name swapped for a symbolic link while the question waits is not
-// written through, nor is a file that took the place of the old one.
+// written through, nor is a file that took the place of the old one, nor a
+// file that took the place of a FIFO (which is written where it stands).
 TEST_F(Keyboard, NameChangedWhileTheQuestionWaitsIsNotWritten) {
-  for (const bool to_link : {true, false}) {
-    SCOPED_TRACE(to_link ? "swapped for a link" : "swapped for a new file");
+  const struct {
+    const char* name;
+    bool from_fifo;
+    bool to_link;
+  } cases[] = {{"swapped for a link", false, true},
+               {"swapped for a new file", false, false},
+               {"a FIFO swapped for a new file", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool to_link = c.to_link;
     TempDir dir;
     Invocation invocation = dump_over_an_old_text(dir);
     write_file(dir.path("elsewhere.txt"), "precious");
     const std::string text = dir.path("face.txt");
+    if (c.from_fifo) {
+      unlink(text.c_str());
+      if (mkfifo(text.c_str(), 0644) != 0) FAIL() << "set-up: mkfifo";
+    }
     const auto swap = [&] {
       unlink(text.c_str());
       if (to_link) {
@@ -297,6 +322,22 @@ TEST_F(Keyboard, AnswerIgnoresStandardInput) {
   const TerminalRun outcome = run_at_terminal(invocation, {"n"});
   expect_run(outcome.run, "", question("Output file", "face.txt") + "n", 0);
   EXPECT_EQ(kOldText, read_file(dir.path("face.txt")));
+}
+
+// A question that cannot be written is not asked: nobody could see it, so
+// no key is awaited and the file is kept.
+TEST_F(Keyboard, UnwritableQuestionIsNotAsked) {
+  SKIP_FOR_WINDOWS_PROGRAMS("/dev/full");
+  TempDir dir;
+  Invocation invocation = dump_over_an_old_text(dir);
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_LE(0, full);
+  invocation.standard_error_fd = full;
+  const TerminalRun outcome = run_at_terminal(invocation, {});
+  close(full);
+  expect_run(outcome.run, "", "", 0);
+  EXPECT_EQ(kOldText, read_file(dir.path("face.txt")));
+  EXPECT_TRUE(same_terminal_settings(outcome.before, outcome.after));
 }
 
 // Standard output a pipe, as in a pipeline, leaves the answer to the

@@ -312,6 +312,15 @@ std::string give_to_nobody(const std::string& file) {
   return chown(file.c_str(), kNobody, kNobody) == 0 ? "" : "cannot chown";
 }
 
+// The extended attribute `name` set on `file`; why it cannot be, if not.
+std::string set_attribute(const std::string& file, const char* name,
+                          const std::string& value = "drawn by hand") {
+  if (!is_root()) return std::string(name) + " needs root";
+  if (setxattr(file.c_str(), name, value.data(), value.size(), 0) != 0)
+    return std::string("the file system here keeps no ") + name;
+  return "";
+}
+
 MetadataCase flag_case(const std::string& name, char letter) {
   MetadataCase c;
   c.name = name;
@@ -355,12 +364,33 @@ std::vector<MetadataCase> metadata_cases() {
        [](const std::string& dir) {
          return set_acl({"-d", "-m", "u:65534:r", dir});
        }},
+      // A default ACL that gives others less than the file has: the mode it
+      // leaves on the new file once its ACL is taken away is not the file's.
+      {"DirectoryDefaultAclNarrowerThanTheMode", 022, mode(0604),
+       [](const std::string& dir) {
+         return set_acl({"-d", "-m", "o::-,u:65534:r", dir});
+       }},
       {"UserAttribute", 022,
        [](const std::string&, const std::string& file) {
          const char note[] = "drawn by hand";
          if (setxattr(file.c_str(), "user.note", note, sizeof note - 1, 0) != 0)
            return std::string("the file system here keeps no user attributes");
          return std::string();
+       }},
+      {"TrustedAttribute", 022,
+       [](const std::string&, const std::string& file) {
+         return set_attribute(file, "trusted.note");
+       }},
+      {"SecurityAttribute", 022,
+       [](const std::string&, const std::string& file) {
+         return set_attribute(file, "security.note");
+       }},
+      // A capability given to a program: a rewrite takes it away.
+      {"FileCapability", 022,
+       [](const std::string&, const std::string& file) {
+         return set_attribute(file, "security.capability",
+                              std::string("\1\0\0\2\0\x20\0\0", 8) +
+                                  std::string(12, '\0'));
        }},
   };
   // Each inode flag that a file may carry and a rewrite leaves alone (not
@@ -419,9 +449,12 @@ TEST_P(MetadataTest, ReplacedFileKeepsWhatARewriteInPlaceKeeps) {
   invocation.creation_mask = int(c.creation_mask);
   expect_run(run_program(invocation), "", "", 0);
   EXPECT_EQ(file_metadata(twin), file_metadata(output));
-  // Both names of a file of two are one file still.
+  // Both names of a file of two are one file still; any other file is
+  // replaced by the temporary file renamed over it, whatever it carries.
   if (c.two_links) {
     EXPECT_EQ(inode, inode_of(output));
+  } else {
+    EXPECT_NE(inode, inode_of(output));
   }
   expect_directory(dir.root, expected);
 }
@@ -707,6 +740,179 @@ TEST(Replacement, KillInABatchLeavesNoTemporaryFile) {
       }
     }
   }
+}
+
+// A signal that would end the tool, sent while the temporary file exists,
+// is held until the text is in place: the tool then ends by it, the text is
+// new and no temporary file is left, not even at the moment the temporary
+// has a name of its own. strace sends SIGTERM as the tool enters the call.
+TEST(Replacement, SigtermWhileTheTemporaryExistsWaitsForItsRename) {
+  SKIP_ON_WINDOWS("strace");
+  const std::string refusal = strace_refusal();
+  if (!refusal.empty()) GTEST_SKIP() << refusal;
+  // The first write is the temporary's; linkat gives it its name, rename
+  // puts it over the text.
+  for (const std::string call : {"write", "linkat", "rename"}) {
+    if (!strace_knows(call)) continue;
+    TempDir dir;
+    make_files(dir.root, {{"face.icn", face_icon()}, {"face.txt", kOldText}});
+    const RunResult run = run_traced(
+        {"-f", "-o", "/dev/null", "-e",
+         "inject=" + call + ":signal=SIGTERM:when=1"},
+        dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
+    EXPECT_EQ(SIGTERM, run.signal) << call;
+    expect_directory(dir.root,
+                     {{"face.icn", face_icon()}, {"face.txt", face_text()}});
+  }
+}
+
+// The sanitizer's leak check cannot run under a tracer.
+const char kNoLeakCheck[] = "ASAN_OPTIONS=detect_leaks=0";
+
+// Where no unnamed temporary file can be made (a file system without
+// O_TMPFILE, as strace makes this one), the temporary has a name from the
+// start: it is taken away again whatever fails, and held signals wait for
+// its rename. `inject` is what strace does besides refusing O_TMPFILE.
+struct NamedTemporaryCase {
+  std::string name;
+  std::vector<std::string> args;
+  Files before;
+  std::string inject;
+  Files after;  // the whole directory: no temporary file in it
+  std::string err;
+  int status;
+  int signal;
+};
+
+void PrintTo(const NamedTemporaryCase& c, std::ostream* os) { *os << c.name; }
+
+class NamedTemporaryTest : public testing::TestWithParam<NamedTemporaryCase> {};
+
+TEST_P(NamedTemporaryTest, LeavesNoTemporaryBehind) {
+  SKIP_ON_WINDOWS("strace");
+  const std::string refusal = strace_refusal();
+  if (!refusal.empty()) GTEST_SKIP() << refusal;
+  const NamedTemporaryCase& c = GetParam();
+  // The O_TMPFILE open's number among the opens, from a run left alone.
+  size_t unnamed_open = 0;
+  {
+    TempDir dir, trace_dir;
+    make_files(dir.root, c.before);
+    run_traced({"-f", "-E", kNoLeakCheck, "-o", trace_dir.path("trace")},
+               dir.root, PIXDUMP_PROGRAM, c.args);
+    const auto made = calls_in(read_file(trace_dir.path("trace")));
+    const auto opens = made.find("openat");
+    ASSERT_NE(made.end(), opens);
+    for (size_t n = 0; n < opens->second.size() && unnamed_open == 0; ++n) {
+      if (opens->second[n].find("O_TMPFILE") != std::string::npos) {
+        unnamed_open = n + 1;
+      }
+    }
+    ASSERT_NE(0u, unnamed_open) << "no O_TMPFILE open to refuse";
+  }
+  std::vector<std::string> strace_args = {
+      "-f", "-E", kNoLeakCheck, "-o", "/dev/null", "-e",
+      "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed_open)};
+  if (!c.inject.empty()) {
+    strace_args.push_back("-e");
+    strace_args.push_back("inject=" + c.inject);
+  }
+  TempDir dir;
+  make_files(dir.root, c.before);
+  const RunResult run =
+      run_traced(strace_args, dir.root, PIXDUMP_PROGRAM, c.args);
+  EXPECT_EQ(c.signal, run.signal);
+  if (c.signal == 0) {
+    EXPECT_EQ(c.status, run.exit_status);
+  }
+  EXPECT_EQ(visible(c.err), visible(run.standard_error));
+  expect_directory(dir.root, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replacement, NamedTemporaryTest,
+    testing::Values(
+        NamedTemporaryCase{"ReplacesTheText", {"-w", "face.icn"},
+                           {{"face.icn", face_icon()}, {"face.txt", kOldText}},
+                           "", {{"face.icn", face_icon()}, {"face.txt", face_text()}},
+                           "", 0, 0},
+        NamedTemporaryCase{"FullDiskAtItsWrite", {"-w", "face.icn"},
+                           {{"face.icn", face_icon()}, {"face.txt", kOldText}},
+                           "write:error=ENOSPC:when=1",
+                           {{"face.icn", face_icon()}, {"face.txt", kOldText}},
+                           error_line("cannot write text file:", "face.txt"), 1, 0},
+        NamedTemporaryCase{"NewTextFullDiskAtItsWrite", {"face.icn"},
+                           {{"face.icn", face_icon()}}, "write:error=ENOSPC:when=1",
+                           {{"face.icn", face_icon()}},
+                           error_line("cannot write text file:", "face.txt"), 1, 0},
+        // A file system without the exclusive rename: the new text is linked
+        // under its name, and the temporary name removed.
+        NamedTemporaryCase{"NewTextWithoutExclusiveRename", {"face.icn"},
+                           {{"face.icn", face_icon()}},
+                           "renameat2:error=EINVAL:when=1",
+                           {{"face.icn", face_icon()}, {"face.txt", face_text()}},
+                           "", 0, 0},
+        NamedTemporaryCase{"SigtermAtItsWrite", {"-w", "face.icn"},
+                           {{"face.icn", face_icon()}, {"face.txt", kOldText}},
+                           "write:signal=SIGTERM:when=1",
+                           {{"face.icn", face_icon()}, {"face.txt", face_text()}},
+                           "", 0, SIGTERM}),
+    [](const testing::TestParamInfo<NamedTemporaryCase>& param) {
+      return param.param.name;
+    });
+
+// The number, among the run's close calls, of the close of its O_TMPFILE
+// descriptor; 0 when that is never closed, -1 when the trace shows no
+// O_TMPFILE open.
+int close_of_unnamed_temporary(const std::string& trace) {
+  std::stringstream lines(trace);
+  std::string fd;
+  int closes = 0;
+  bool opened = false;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t result = line.rfind(" = ");
+    if (line.find("O_TMPFILE") != std::string::npos &&
+        result != std::string::npos) {
+      fd = line.substr(result + 3, line.find(' ', result + 3) - result - 3);
+      opened = true;
+    } else if (line.find(" close(") != std::string::npos) {
+      ++closes;
+      if (!fd.empty() && line.find(" close(" + fd + ")") != std::string::npos)
+        return closes;
+    }
+  }
+  return opened ? 0 : -1;
+}
+
+// A close of the new file that fails (as NFS reports a write there) is a
+// failed write: the file in place may not be whole, and the error line says
+// so. strace fails that close.
+TEST(Replacement, FailedCloseOfTheNewFileShows) {
+  SKIP_ON_WINDOWS("strace");
+  const std::string refusal = strace_refusal();
+  if (!refusal.empty()) GTEST_SKIP() << refusal;
+  const Files before = {{"face.icn", face_icon()}, {"face.txt", kOldText}};
+  int close_number = 0;
+  {
+    TempDir dir, trace_dir;
+    make_files(dir.root, before);
+    run_traced({"-f", "-E", kNoLeakCheck, "-o", trace_dir.path("trace")},
+               dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
+    close_number =
+        close_of_unnamed_temporary(read_file(trace_dir.path("trace")));
+  }
+  if (close_number < 0) GTEST_SKIP() << "no unnamed temporary file here";
+  ASSERT_NE(0, close_number) << "the temporary file is never closed";
+  TempDir dir;
+  make_files(dir.root, before);
+  const RunResult run = run_traced(
+      {"-f", "-E", kNoLeakCheck, "-o", "/dev/null", "-e",
+       "inject=close:error=EIO:when=" + std::to_string(close_number)},
+      dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
+  EXPECT_EQ(1, run.exit_status);
+  EXPECT_EQ(visible(error_line("cannot write text file, left damaged:",
+                               "face.txt")),
+            visible(run.standard_error));
 }
 
 // --- A write in place that fails --------------------------------------------

@@ -123,6 +123,11 @@ std::vector<ToolCase> replacement_cases() {
                           {"face.txt -> sub/real.txt", ""}},
                .changed = {{"sub/real.txt", text}},
        .linux_only = "wine shows a symbolic link as the file it leads to"}},
+      // A dangling link leads to the file made: the link stays.
+      {false, {.name = "DanglingLinkGetsItsTarget", .args = {"-w", "face.icn"},
+               .before = {{"face.icn", face}, {"sub/", ""}, {"face.txt -> sub/new.txt", ""}},
+               .changed = {{"sub/new.txt", text}},
+       .linux_only = "wine shows a symbolic link as the file it leads to"}},
       // A file of two names is written in place: both show the new content.
       {true, {.name = "HardLinkedFileReplacedInPlace", .args = {"-w", "face.txt"},
               .before = {{"face.txt", text}, {"face.icn", "old"}, {"other.icn => face.icn", ""}},
@@ -178,6 +183,28 @@ TEST(SafeOutput, ReplacedFileKeepsItsMode) {
   const mode_t mask = umask(0);
   umask(mask);
   EXPECT_EQ(0666u & ~mask, mode_of(dir.path("other.txt")));
+}
+
+// The file a link leads to is replaced by a rename like any other, not
+// rewritten where it stands: a reader that opened it before still reads
+// the old content whole.
+TEST(SafeOutput, LinkTargetIsReplacedByARename) {
+  SKIP_ON_WINDOWS("wine shows a symbolic link as the file it leads to");
+  TempDir dir;
+  make_files(dir.root, {{"face.icn", face_icon()},
+                        {"real.txt", "old"},
+                        {"face.txt -> real.txt", ""}});
+  const int reader = open(dir.path("real.txt").c_str(), O_RDONLY);
+  ASSERT_LE(0, reader);
+  expect_run(
+      run_program(invocation_for(PIXDUMP_PROGRAM, dir.root, {"-w", "face.icn"})),
+      "", "", 0);
+  EXPECT_EQ("old", read_all(reader));
+  close(reader);
+  EXPECT_EQ(face_text(), read_file(dir.path("face.txt")));
+  struct stat status;
+  ASSERT_EQ(0, lstat(dir.path("face.txt").c_str(), &status));
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
 }
 
 // A read that fails in the middle of a text (here a non-blocking pipe whose
