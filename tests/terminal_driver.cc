@@ -12,7 +12,10 @@
 #include <utmp.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "gtest/gtest.h"
 
@@ -42,6 +45,35 @@ size_t count_questions(const std::string& text) {
 bool in_raw_mode(int master) {
   struct termios now;
   return tcgetattr(master, &now) == 0 && (now.c_lflag & ICANON) == 0;
+}
+
+// True while `signal_number` is pending for `child`, as /proc shows it (no
+// /proc: never). A signal the program ignores is dropped when sent; one it
+// handles stays pending while it is blocked.
+bool signal_pending(pid_t child, int signal_number) {
+  FILE* status =
+      fopen(("/proc/" + std::to_string(child) + "/status").c_str(), "r");
+  if (status == nullptr) return false;
+  bool pending = false;
+  char line[256];
+  while (fgets(line, sizeof line, status) != nullptr) {
+    if (strncmp(line, "SigPnd:", 7) != 0 && strncmp(line, "ShdPnd:", 7) != 0)
+      continue;
+    const unsigned long long mask = strtoull(line + 7, nullptr, 16);
+    if ((mask >> (signal_number - 1)) & 1) pending = true;
+  }
+  fclose(status);
+  return pending;
+}
+
+// Waits until a signal sent to the program has been taken, so that the keys
+// typed next reach a program that has already met it: a key read in the
+// same wake-up as the signal would otherwise let the program read the
+// answer first and meet the signal only once the question is over.
+void wait_until_taken(pid_t child, int signal_number, long deadline) {
+  while (signal_pending(child, signal_number) && now_ms() < deadline) {
+    usleep(1000);
+  }
 }
 
 // True once the child has ended, which is left for wait_for() to reap.
@@ -153,7 +185,10 @@ TerminalRun run_at_terminal(const Invocation& invocation,
       break;
     }
     if (step.action) step.action();
-    if (step.signal != 0) kill(child, step.signal);
+    if (step.signal != 0) {
+      kill(child, step.signal);
+      wait_until_taken(child, step.signal, deadline);
+    }
     if (write(master, step.keys.data(), step.keys.size()) !=
         ssize_t(step.keys.size())) {
       break;
