@@ -8,7 +8,10 @@
 
 // A line as read: at most 1023 characters, its newline counted, and a NUL.
 constexpr size_t kLineBytes = 1024;
-constexpr size_t kTextReaderBytes = 65536;
+// Reads of 256 KiB make a quarter of the system calls of 64 KiB ones; the
+// buffer still fits a processor's second-level cache, where the header
+// search finds it after the read (bench/README.md has the figures).
+constexpr size_t kTextReaderBytes = 262144;
 
 // A buffered text stream reading from a descriptor. Once the end of the text
 // has been met (the end of the file, a byte 0x1A or a failed read) it stays

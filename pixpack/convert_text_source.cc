@@ -88,7 +88,7 @@ PackOutcome convert_text_source(const char* text_name,
   const int fd =
       text_name == nullptr ? kStandardInput : open_for_reading(text_name);
   if (fd < 0) return {kPackCannotOpenText, ""};
-  // Static, as one source is converted at a time: its 64 KiB would not fit a
+  // Static, as one source is converted at a time: its 256 KiB would not fit a
   // small stack.
   static TextReader reader;
   text_reader_start(&reader, fd);

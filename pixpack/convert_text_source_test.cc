@@ -49,7 +49,7 @@ TEST(ReadNextPicture, HeaderAcrossTheBuffer) {
   const std::string ones_row = std::string(44, '1') + "\r\n";
   for (size_t shift = 0; shift < 60; ++shift) {
     std::string text;
-    while (text.size() + 101 < kTextReaderBytes - shift)
+    while (text.size() + 103 <= kTextReaderBytes - shift)  // 2 or more left
       text += std::string(99, 'x') + "\r\n";
     text +=
         std::string(kTextReaderBytes - shift - text.size() - 2, 'I') + "\r\n";
