@@ -19,10 +19,9 @@ namespace {
 using Contents = std::map<std::string, std::string>;
 
 // Replaces `name` as a tool does, its attributes looked at just before.
-ReplaceResult replace(const std::string& name, const std::string& bytes,
-                      bool only_if_absent = false) {
+ReplaceResult replace(const std::string& name, const std::string& bytes) {
   return replace_file(name.c_str(), query_attributes(name.c_str(), true),
-                      only_if_absent, bytes.data(), bytes.size());
+                      bytes.data(), bytes.size());
 }
 
 TEST(ReplacingAFile, ReplacesAFileWholeAndCreatesAnAbsentOne) {
@@ -32,7 +31,7 @@ TEST(ReplacingAFile, ReplacesAFileWholeAndCreatesAnAbsentOne) {
   EXPECT_EQ(ReplaceResult::kReplaced, replace(dir.path("old.icn"), "new"));
   EXPECT_EQ(ReplaceResult::kReplaced, replace(dir.path("made.icn"), "made"));
   EXPECT_EQ(ReplaceResult::kReplaced,
-            replace(dir.root + "/slash.icn", "slash", true));
+            replace(dir.root + "/slash.icn", "slash"));
   EXPECT_EQ(ReplaceResult::kReplaced, replace(dir.path("empty.icn"), ""));
   EXPECT_EQ(Contents({{"old.icn", "new"},
                       {"made.icn", "made"},
@@ -46,8 +45,8 @@ TEST(ReplacingAFile, AFileThatAppearedIsKept) {
   const std::string name = dir.path("out.icn");
   const FileAttributes absent = query_attributes(name.c_str(), true);
   write_file(name, "theirs");
-  EXPECT_EQ(ReplaceResult::kAppeared,
-            replace_file(name.c_str(), absent, true, "mine", 4));
+  EXPECT_EQ(ReplaceResult::kLookAgain,
+            replace_file(name.c_str(), absent, "mine", 4));
   EXPECT_EQ(Contents({{"out.icn", "theirs"}}), directory_contents(dir.root));
 }
 
@@ -98,8 +97,8 @@ TEST(ReplacingAFile, RelativeNames) {
   const std::string drive = dir.root.substr(0, 2);  // "C:"
 
   EXPECT_EQ(ReplaceResult::kReplaced, replace("old.icn", "new"));
-  EXPECT_EQ(ReplaceResult::kReplaced, replace("made.icn", "made", true));
-  EXPECT_EQ(ReplaceResult::kReplaced, replace("sub\\in.icn", "in", true));
+  EXPECT_EQ(ReplaceResult::kReplaced, replace("made.icn", "made"));
+  EXPECT_EQ(ReplaceResult::kReplaced, replace("sub\\in.icn", "in"));
   EXPECT_EQ(ReplaceResult::kReplaced, replace(drive + "drive.icn", "drive"));
   SetCurrentDirectoryA(before);
   EXPECT_EQ(Contents({{"old.icn", "new"},

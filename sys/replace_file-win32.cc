@@ -46,8 +46,7 @@ ReplaceResult overwrite_open_file(int fd, long long old_length,
 // several links or a symbolic link, or a file beside which no temporary
 // file can be made.
 ReplaceResult write_in_place(const char* name, const FileAttributes& attributes,
-                             bool only_if_absent, const void* data,
-                             size_t size) {
+                             const void* data, size_t size) {
   // A name that is there but could not be looked at is no device to be
   // truncated: it is not written.
   if (attributes.in_directory && attributes.kind == FileKind::kNone) {
@@ -65,9 +64,8 @@ ReplaceResult write_in_place(const char* name, const FileAttributes& attributes,
     // Only a name that was plainly absent can have been taken meanwhile;
     // one that is there but could not be looked at is not asked about
     // again and again.
-    return errno == EEXIST && only_if_absent && !attributes.present
-               ? ReplaceResult::kAppeared
-               : ReplaceResult::kCannotOpen;
+    return errno == EEXIST && !attributes.present ? ReplaceResult::kLookAgain
+                                                  : ReplaceResult::kCannotOpen;
   }
   const char* bytes = static_cast<const char*>(data);
   if (existing_file) {
@@ -100,21 +98,20 @@ int create_temporary(const char* path, char (&temporary)[kTemporaryNameBytes]) {
 
 // Puts the temporary file in the place of `path`. A file that is replaced
 // keeps its attributes, its creation time and its security settings, as
-// ReplaceFile gives them over to the new content. With `only_if_absent`,
-// a file that took the name meanwhile is kept. `keep_temporary` is set
+// ReplaceFile gives them over to the new content. Under a name that was
+// absent, a file that took the name meanwhile is kept. `keep_temporary` is set
 // when the temporary file holds the only copy left of the content;
 // `in_place` when the file may be written but not replaced.
 ReplaceResult rename_into_place(const char* temporary, const char* path,
                                 const FileAttributes& attributes,
-                                bool only_if_absent, bool* keep_temporary,
-                                bool* in_place) {
-  if (only_if_absent) {
+                                bool* keep_temporary, bool* in_place) {
+  if (!attributes.in_directory) {
     if (MoveFileExA(temporary, path, MOVEFILE_WRITE_THROUGH)) {
       return ReplaceResult::kReplaced;
     }
     const DWORD error = GetLastError();
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
-               ? ReplaceResult::kAppeared
+               ? ReplaceResult::kLookAgain
                : ReplaceResult::kCannotWrite;
   }
   if (ReplaceFileA(path, temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
@@ -146,14 +143,14 @@ ReplaceResult rename_into_place(const char* temporary, const char* path,
 }  // namespace
 
 ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
-                           bool only_if_absent, const void* data, size_t size) {
+                           const void* data, size_t size) {
   // Only a plainly absent name or a regular file of one link is replaced
   // through a temporary file; a symbolic link would be replaced by a file.
   const bool plainly_absent = !attributes.present;
   const bool single_file = attributes.kind == FileKind::kRegular &&
                            attributes.links == 1 && !attributes.is_link;
   if (!plainly_absent && !single_file) {
-    return write_in_place(name, attributes, only_if_absent, data, size);
+    return write_in_place(name, attributes, data, size);
   }
 
   hold_interrupts();
@@ -161,20 +158,22 @@ ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
   const int fd = create_temporary(name, temporary);
   if (fd < 0) {
     release_interrupts();
-    return write_in_place(name, attributes, only_if_absent, data, size);
+    return write_in_place(name, attributes, data, size);
   }
   bool written = write_all(fd, data, size);
   written = close_file(fd) && written;
   bool keep_temporary = false;
   bool in_place = false;
   const ReplaceResult result =
-      written ? rename_into_place(temporary, name, attributes, only_if_absent,
-                                  &keep_temporary, &in_place)
+      written ? rename_into_place(temporary, name, attributes, &keep_temporary,
+                                  &in_place)
               : ReplaceResult::kCannotWrite;
   if (result != ReplaceResult::kReplaced && !keep_temporary) {
     DeleteFileA(temporary);
   }
   release_interrupts();
-  return in_place ? write_in_place(name, attributes, only_if_absent, data, size)
-                  : result;
+  return in_place ? write_in_place(name, attributes, data, size) : result;
 }
+
+// Names reach a file afresh every time on Windows: nothing is kept.
+void forget_kept_directory() {}

@@ -10,12 +10,17 @@
 // How replace_file() ended.
 enum class ReplaceResult {
   kReplaced,     // the file now holds the new content, whole
-  kCannotOpen,   // the file cannot be created or opened: nothing changed
-  kCannotWrite,  // writing failed: the file that was there is as it was
+  kCannotOpen,   // the file cannot be created or opened, or another file
+                 // took its place while it was being written: nothing
+                 // changed
+  kCannotWrite,  // writing failed: the file that was there is as it was,
+                 // or holds the new content the system could not confirm
+                 // as stored (a failed close)
   kDamaged,      // writing in place failed after the old content began to
                  // change: the file holds neither
-  kAppeared,     // a file appeared under a name that was absent: untouched
-  kGone          // the file looked at was removed since: nothing written
+  kLookAgain     // what stood under the name changed in a way a new look
+                 // settles (a file appeared under a name that was absent,
+                 // or the file was removed): nothing written
 };
 
 // Makes `size` bytes at `data` the whole content of the file `name`, which
@@ -32,12 +37,18 @@ enum class ReplaceResult {
 // point, a directory that forbids the temporary file or its rename) the
 // file is written in place, and only an I/O error in the middle of that
 // leaves it changed (kDamaged): a full disk or the size limit shows before
-// its first byte changes. With `only_if_absent`, a file that appeared under
-// an absent name since it was looked at is left alone. No temporary file
-// outlives the call, and where the file system allows it has a name only
-// for the moment of its rename: the signals that would end the tool wait
-// while one exists.
+// its first byte changes. The file written is the file looked at: one that
+// another took the place of since is not written (kCannotOpen). No
+// temporary file outlives the call, and where the file system allows it has
+// a name only for the moment of its rename: the signals that would end the
+// tool wait while one exists.
 ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
-                           bool only_if_absent, const void* data, size_t size);
+                           const void* data, size_t size);
+
+// Forgets what replace_file() keeps from one file to the next (the
+// directory it wrote in, what that directory gives a new file), so that
+// the next file is taken afresh: called after a question, whose wait gives
+// anyone time to change the path.
+void forget_kept_directory();
 
 #endif  // PIXTOOLS_SYS_REPLACE_FILE_H_

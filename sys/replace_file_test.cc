@@ -12,7 +12,7 @@ namespace {
 using Contents = std::map<std::string, std::string>;
 
 // A name looked at while absent is not taken from a file that appeared
-// since: the caller then asks before it replaces that file.
+// since: the caller looks again, and asks before it replaces that file.
 TEST(ReplaceFile, AFileThatAppearedIsLeftAlone) {
   TempDir dir;
   const std::string name = dir.path("out");
@@ -20,12 +20,13 @@ TEST(ReplaceFile, AFileThatAppearedIsLeftAlone) {
   ASSERT_FALSE(absent.present);
   write_file(name, "new");
 
-  EXPECT_EQ(ReplaceResult::kAppeared,
-            replace_file(name.c_str(), absent, true, "mine", 4));
+  EXPECT_EQ(ReplaceResult::kLookAgain,
+            replace_file(name.c_str(), absent, "mine", 4));
   // ... and no temporary file beside it
   EXPECT_EQ(Contents({{"out", "new"}}), directory_contents(dir.root));
   EXPECT_EQ(ReplaceResult::kReplaced,
-            replace_file(name.c_str(), absent, false, "mine", 4));
+            replace_file(name.c_str(), query_attributes(name.c_str(), true),
+                         "mine", 4));
   EXPECT_EQ(Contents({{"out", "mine"}}), directory_contents(dir.root));
 }
 

@@ -137,7 +137,8 @@ std::string fault_in(const SweepCase& c, const RunResult& run,
     }
   }
   // Each file written holds its new content after a success; after a failure
-  // it is as it was, or, when the run writes several, it may be new.
+  // it is as it was, or, when the run writes several or its close failed, it
+  // may be new.
   const Files before = old_contents(c.before);
   Files names = before;
   names.insert(c.written.begin(), c.written.end());
@@ -150,7 +151,17 @@ std::string fault_in(const SweepCase& c, const RunResult& run,
         fresh != c.written.end() && present && now->second == fresh->second;
     const bool is_old =
         old == before.end() ? !present : present && now->second == old->second;
-    const bool may_be_new = (succeeded && !refused) || c.written.size() > 1;
+    // A close that fails once the new content is written whole and in place
+    // says "cannot write": the file then holds the new content.
+    bool said_unconfirmed = false;
+    for (const char* message :
+         {"cannot write text file:", "cannot write icn-file:"}) {
+      said_unconfirmed = said_unconfirmed ||
+                         run.standard_error.find(error_line(message, name)) !=
+                             std::string::npos;
+    }
+    const bool may_be_new =
+        (succeeded && !refused) || c.written.size() > 1 || said_unconfirmed;
     const bool may_be_old = !succeeded || refused || fresh == c.written.end();
     if ((is_new && may_be_new) || (is_old && may_be_old)) continue;
     // Only a file written in place may be left neither, and then its error

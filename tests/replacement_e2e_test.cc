@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -750,9 +751,9 @@ TEST(Replacement, SigtermWhileTheTemporaryExistsWaitsForItsRename) {
   SKIP_ON_WINDOWS("strace");
   const std::string refusal = strace_refusal();
   if (!refusal.empty()) GTEST_SKIP() << refusal;
-  // The first write is the temporary's; linkat gives it its name, rename
+  // The first write is the temporary's; linkat gives it its name, renameat
   // puts it over the text.
-  for (const std::string call : {"write", "linkat", "rename"}) {
+  for (const std::string call : {"write", "linkat", "renameat"}) {
     if (!strace_knows(call)) continue;
     TempDir dir;
     make_files(dir.root, {{"face.icn", face_icon()}, {"face.txt", kOldText}});
@@ -861,58 +862,80 @@ INSTANTIATE_TEST_SUITE_P(
       return param.param.name;
     });
 
-// The number, among the run's close calls, of the close of its O_TMPFILE
-// descriptor; 0 when that is never closed, -1 when the trace shows no
-// O_TMPFILE open.
-int close_of_unnamed_temporary(const std::string& trace) {
+// The number, among the run's close calls, of the close of the descriptor
+// that the first open whose line holds `opened` gave; 0 when that is never
+// closed, -1 when the trace shows no such open.
+int close_of_descriptor(const std::string& trace, const std::string& opened) {
   std::stringstream lines(trace);
   std::string fd;
   int closes = 0;
-  bool opened = false;
+  bool found = false;
   for (std::string line; std::getline(lines, line);) {
     const size_t result = line.rfind(" = ");
-    if (line.find("O_TMPFILE") != std::string::npos &&
+    if (!found && line.find(opened) != std::string::npos &&
         result != std::string::npos) {
       fd = line.substr(result + 3, line.find(' ', result + 3) - result - 3);
-      opened = true;
+      found = true;
     } else if (line.find(" close(") != std::string::npos) {
       ++closes;
       if (!fd.empty() && line.find(" close(" + fd + ")") != std::string::npos)
         return closes;
     }
   }
-  return opened ? 0 : -1;
+  return found ? 0 : -1;
 }
 
-// A close of the new file that fails (as NFS reports a write there) is a
-// failed write: the file in place may not be whole, and the error line says
-// so. strace fails that close.
+// A close of the new file that fails (as NFS reports a write there) after
+// the whole content was written and put in place is a failed write: the
+// file holds the new content, which the system could not confirm as
+// stored, and the error line says "cannot write", not "left damaged".
+// strace fails that close: the unnamed temporary file's after its rename,
+// and the old file's after it was written in place (two links).
 TEST(Replacement, FailedCloseOfTheNewFileShows) {
   SKIP_ON_WINDOWS("strace");
   const std::string refusal = strace_refusal();
   if (!refusal.empty()) GTEST_SKIP() << refusal;
-  const Files before = {{"face.icn", face_icon()}, {"face.txt", kOldText}};
-  int close_number = 0;
-  {
-    TempDir dir, trace_dir;
-    make_files(dir.root, before);
-    run_traced({"-f", "-E", kNoLeakCheck, "-o", trace_dir.path("trace")},
-               dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
-    close_number =
-        close_of_unnamed_temporary(read_file(trace_dir.path("trace")));
+  struct {
+    const char* path;
+    Files before;
+    const char* opened;  // in the trace line of the open of the new file
+  } const cases[] = {
+      {"renamed",
+       {{"face.icn", face_icon()}, {"face.txt", kOldText}},
+       "O_TMPFILE"},
+      {"in place",
+       {{"face.icn", face_icon()},
+        {"face.txt", kOldText},
+        {"other.txt => face.txt", ""}},
+       "\"face.txt\", O_WRONLY"},
+  };
+  for (const auto& c : cases) {
+    int close_number = 0;
+    {
+      TempDir dir, trace_dir;
+      make_files(dir.root, c.before);
+      run_traced({"-f", "-E", kNoLeakCheck, "-o", trace_dir.path("trace")},
+                 dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
+      close_number =
+          close_of_descriptor(read_file(trace_dir.path("trace")), c.opened);
+    }
+    if (close_number < 0) {
+      std::cout << c.path << ": no such open here\n";
+      continue;
+    }
+    ASSERT_NE(0, close_number) << c.path << ": the new file is never closed";
+    TempDir dir;
+    make_files(dir.root, c.before);
+    const RunResult run = run_traced(
+        {"-f", "-E", kNoLeakCheck, "-o", "/dev/null", "-e",
+         "inject=close:error=EIO:when=" + std::to_string(close_number)},
+        dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
+    EXPECT_EQ(1, run.exit_status) << c.path;
+    EXPECT_EQ(visible(error_line("cannot write text file:", "face.txt")),
+              visible(run.standard_error))
+        << c.path;
+    EXPECT_EQ(face_text(), read_file(dir.path("face.txt"))) << c.path;
   }
-  if (close_number < 0) GTEST_SKIP() << "no unnamed temporary file here";
-  ASSERT_NE(0, close_number) << "the temporary file is never closed";
-  TempDir dir;
-  make_files(dir.root, before);
-  const RunResult run = run_traced(
-      {"-f", "-E", kNoLeakCheck, "-o", "/dev/null", "-e",
-       "inject=close:error=EIO:when=" + std::to_string(close_number)},
-      dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
-  EXPECT_EQ(1, run.exit_status);
-  EXPECT_EQ(visible(error_line("cannot write text file, left damaged:",
-                               "face.txt")),
-            visible(run.standard_error));
 }
 
 // --- A write in place that fails --------------------------------------------

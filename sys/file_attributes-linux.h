@@ -1,7 +1,7 @@
-// file_attributes-posix.h - a file's identity from its statx, which the
+// file_attributes-linux.h - a file's identity from its statx, which the
 // POSIX file operations compare with the one an earlier look gave.
-#ifndef PIXTOOLS_SYS_FILE_ATTRIBUTES_POSIX_H_
-#define PIXTOOLS_SYS_FILE_ATTRIBUTES_POSIX_H_
+#ifndef PIXTOOLS_SYS_FILE_ATTRIBUTES_LINUX_H_
+#define PIXTOOLS_SYS_FILE_ATTRIBUTES_LINUX_H_
 
 #include <sys/stat.h>
 
@@ -12,4 +12,4 @@ constexpr unsigned kIdentityFields = STATX_BASIC_STATS | STATX_BTIME;
 
 FileIdentity identity_of_status(const struct statx& status);
 
-#endif  // PIXTOOLS_SYS_FILE_ATTRIBUTES_POSIX_H_
+#endif  // PIXTOOLS_SYS_FILE_ATTRIBUTES_LINUX_H_

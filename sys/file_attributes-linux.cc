@@ -1,6 +1,6 @@
-// file_attributes-posix.cc - the existence test and file identities, from
+// file_attributes-linux.cc - the existence test and file identities, from
 // statx.
-#include "sys/file_attributes-posix.h"
+#include "sys/file_attributes-linux.h"
 
 #include <errno.h>
 #include <fcntl.h>

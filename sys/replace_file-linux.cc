@@ -1,0 +1,391 @@
+// replace_file-linux.cc - an output file written in the directory its name
+// was resolved to once: a new file made whole under its name, an existing
+// file replaced by a temporary file renamed over it, or a file written where
+// it stands.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "sys/file_attributes-linux.h"
+#include "sys/file_metadata-linux.h"
+#include "sys/files.h"
+#include "sys/interrupts.h"
+#include "sys/output_directory-linux.h"
+#include "sys/replace_file.h"
+#include "sys/temporary_file-linux.h"
+
+namespace {
+
+// The process's umask, asked once.
+mode_t creation_mask() {
+  static const mode_t kMask = [] {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+  }();
+  return kMask;
+}
+
+// Writes all `size` bytes at `offset`; `*done` counts those written.
+bool write_all_at(int fd, const char* data, size_t size, off_t offset,
+                  size_t* done) {
+  *done = 0;
+  while (*done < size) {
+    const ssize_t put = pwrite(fd, data + *done, size - *done,
+                               offset + static_cast<off_t>(*done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    *done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// Writes the content over the open regular file `fd`, `old_size` bytes
+// long. A full disk or the size limit shows before a byte of the old
+// content has changed: the part past the old end is written first, and
+// taken away again when that fails, and the space where the old content
+// stands is reserved (a sparse file's holes need it) without changing the
+// file. Only a failure after that (an I/O error where the old content
+// stood) leaves the file changed.
+ReplaceResult overwrite_open_file(int fd, off_t old_size, const char* data,
+                                  size_t size) {
+  const size_t kept = std::min(static_cast<size_t>(old_size), size);
+  size_t done = 0;
+  if (!write_all_at(fd, data + kept, size - kept, static_cast<off_t>(kept),
+                    &done)) {
+    return ftruncate(fd, old_size) == 0 ? ReplaceResult::kCannotWrite
+                                        : ReplaceResult::kDamaged;
+  }
+  if (kept > 0 &&
+      fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(kept)) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS) {
+    return ftruncate(fd, old_size) == 0 ? ReplaceResult::kCannotWrite
+                                        : ReplaceResult::kDamaged;
+  }
+  if (!write_all_at(fd, data, kept, 0, &done)) {
+    if (done == 0 && ftruncate(fd, old_size) == 0) {
+      return ReplaceResult::kCannotWrite;
+    }
+    return ReplaceResult::kDamaged;
+  }
+  if (static_cast<off_t>(size) < old_size &&
+      ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    return ReplaceResult::kDamaged;
+  }
+  return ReplaceResult::kReplaced;
+}
+
+// How opening the file that was looked at ended.
+enum class OpenResult {
+  kOpened,
+  kFailed,   // errno says why
+  kGone,     // nothing stands under the name now
+  kChanged,  // another file stands under the name now
+};
+
+// True when the open that found `status` under the name, with O_CREAT,
+// most likely made it: an empty file of this user's, of one link, that the
+// name still leads to. That open found the file looked at removed.
+bool made_by_this_open(const OutputPath& path, const struct statx& status) {
+  struct statx now;
+  return S_ISREG(status.stx_mode) && status.stx_size == 0 &&
+         status.stx_nlink == 1 && status.stx_uid == geteuid() &&
+         statx(path.directory, path.name, AT_SYMLINK_NOFOLLOW, kIdentityFields,
+               &now) == 0 &&
+         same_file(identity_of_status(now), identity_of_status(status));
+}
+
+// Opens the file `path` names for writing, as a plain open for writing
+// would, and checks that it is the file `looked_at`. A symbolic link is not
+// followed: one there now is another file. In a sticky directory the open
+// has O_CREAT, so that the system's protection of files there
+// (fs.protected_regular, fs.protected_fifos) refuses what it refuses a
+// shell's `>`; elsewhere O_CREAT changes nothing the system checks, and
+// could only make a file where the one looked at was removed meanwhile.
+OpenResult open_looked_at(const OutputPath& path, bool sticky,
+                          const FileIdentity& looked_at, int flags, int* fd,
+                          struct statx* status) {
+  flags |= O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+  if (sticky) flags |= O_CREAT;
+  do {
+    *fd = openat(path.directory, path.name, flags, 0666);
+  } while (*fd < 0 && errno == EINTR);
+  if (*fd < 0) {
+    if (errno == ENOENT) return OpenResult::kGone;
+    return errno == ELOOP ? OpenResult::kChanged : OpenResult::kFailed;
+  }
+  if (statx(*fd, "", AT_EMPTY_PATH, kIdentityFields, status) != 0) {
+    close(*fd);
+    return OpenResult::kFailed;
+  }
+  if (same_file(looked_at, identity_of_status(*status))) {
+    return OpenResult::kOpened;
+  }
+  const bool made = sticky && made_by_this_open(path, *status);
+  if (made) unlinkat(path.directory, path.name, 0);
+  close(*fd);
+  return made ? OpenResult::kGone : OpenResult::kChanged;
+}
+
+ReplaceResult result_of_failed_open(OpenResult opened) {
+  switch (opened) {
+    case OpenResult::kGone:
+      return ReplaceResult::kLookAgain;
+    case OpenResult::kOpened:
+    case OpenResult::kFailed:
+    case OpenResult::kChanged:
+      break;
+  }
+  return ReplaceResult::kCannotOpen;
+}
+
+// Writes a new file under the absent name of `path` without a temporary
+// file, where none can be made: it is made exclusively, and removed again
+// when writing it fails.
+ReplaceResult create_where_it_stands(const OutputPath& path, const void* data,
+                                     size_t size) {
+  int fd;
+  do {
+    fd = openat(path.directory, path.name,
+                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    return errno == EEXIST ? ReplaceResult::kLookAgain
+                           : ReplaceResult::kCannotOpen;
+  }
+  bool written = write_all(fd, data, size);
+  written = close_file(fd) && written;
+  if (!written) unlinkat(path.directory, path.name, 0);
+  return written ? ReplaceResult::kReplaced : ReplaceResult::kCannotWrite;
+}
+
+// Writes a new file under the absent name of `path`: made whole as a
+// temporary file, then given the name. A file that took the name meanwhile
+// is left alone, for a new look to ask about.
+ReplaceResult create_new_file(const OutputPath& path, const void* data,
+                              size_t size) {
+  TemporaryFile temporary;
+  if (!create_temporary(path.directory, TemporaryUse::kNewFile, 0666,
+                        &temporary)) {
+    return create_where_it_stands(path, data, size);
+  }
+  if (!write_all(temporary.fd, data, size)) return ReplaceResult::kCannotWrite;
+  // A named file shows a delayed write failure at its close, before it is
+  // given the name.
+  if (temporary.named && !close_temporary(&temporary)) {
+    return ReplaceResult::kCannotWrite;
+  }
+  switch (place_as_new(&temporary, path.name)) {
+    case PlaceResult::kPlaced:
+      return close_temporary(&temporary) ? ReplaceResult::kReplaced
+                                         : ReplaceResult::kCannotWrite;
+    case PlaceResult::kNameTaken:
+    case PlaceResult::kNoUnnamed:  // the new look makes a named one
+      return ReplaceResult::kLookAgain;
+    case PlaceResult::kFailed:
+    case PlaceResult::kNotRenamed:
+      break;
+  }
+  return ReplaceResult::kCannotWrite;
+}
+
+// How replacing an existing file through a temporary one ended.
+enum class Replacement {
+  kReplaced,
+  kInPlace,      // no temporary file can take its place: write it in place
+  kCannotWrite,  // the old file is as it was, or (a failed close) the new
+                 // one in its place was not confirmed as stored
+  kChanged,      // another file took the old one's name: nothing written
+  kNoUnnamed,    // an unnamed file cannot be named here: look again
+};
+
+// What the new file in this directory was given by the system, known from
+// the first one made here, where nobody else can change that meanwhile.
+NewFileFacts new_file_facts(const OutputPath& path, DirectoryFacts* facts,
+                            int new_file) {
+  if (path.kept != facts || !facts->own) return {};
+  if (!facts->new_file.known) facts->new_file = read_new_file_facts(new_file);
+  return facts->new_file;
+}
+
+// Replaces the file `path` names, open on `old` and described by `old_status`,
+// by a temporary file that is given everything `metadata` says the old one
+// carries, and renamed over it once written whole, if the name still leads
+// to the old file then.
+Replacement replace_through_temporary(const OutputPath& path,
+                                      DirectoryFacts* facts, int old,
+                                      const struct statx& old_status,
+                                      const FileMetadata& metadata,
+                                      const void* data, size_t size) {
+  TemporaryFile temporary;
+  if (!create_temporary(path.directory, TemporaryUse::kReplacement,
+                        metadata.mode & 0777, &temporary)) {
+    return Replacement::kInPlace;
+  }
+  const NewFileFacts given = new_file_facts(path, facts, temporary.fd);
+  if (!give_file_metadata(old, temporary.fd, metadata, given,
+                          temporary.created_mode, creation_mask())) {
+    return Replacement::kInPlace;
+  }
+  if (!write_all(temporary.fd, data, size)) return Replacement::kCannotWrite;
+  if (temporary.named && !close_temporary(&temporary)) {
+    return Replacement::kCannotWrite;
+  }
+  struct statx now;
+  if (statx(path.directory, path.name, AT_SYMLINK_NOFOLLOW, kIdentityFields,
+            &now) != 0 ||
+      !same_file(identity_of_status(now), identity_of_status(old_status))) {
+    return Replacement::kChanged;
+  }
+  switch (place_over(&temporary, path.name)) {
+    case PlaceResult::kPlaced:
+      return close_temporary(&temporary) ? Replacement::kReplaced
+                                         : Replacement::kCannotWrite;
+    case PlaceResult::kNotRenamed:
+      return Replacement::kInPlace;
+    case PlaceResult::kNoUnnamed:
+      return Replacement::kNoUnnamed;
+    case PlaceResult::kFailed:
+    case PlaceResult::kNameTaken:
+      break;
+  }
+  return Replacement::kCannotWrite;
+}
+
+// Replaces the existing regular file `path` names, which must be the file
+// `looked_at`. It is opened for writing first, so that a file the user may
+// not write is refused as a plain open refuses it, and what it carries is
+// read from it then, after any question. It is replaced by a renamed
+// temporary file, or written in place where a rename would lose something:
+// a second hard link, an attribute no other file can be given, or the
+// rename itself (a mount point, an append-only directory).
+ReplaceResult replace_regular_file(OutputPath* path,
+                                   const FileIdentity& looked_at,
+                                   const void* data, size_t size) {
+  DirectoryFacts scratch = {};
+  DirectoryFacts* facts = directory_facts(path, &scratch);
+  if (facts == nullptr) return ReplaceResult::kCannotOpen;
+  int old;
+  struct statx status;
+  const OpenResult opened = open_looked_at(*path, facts->sticky, looked_at,
+                                           O_NONBLOCK, &old, &status);
+  if (opened != OpenResult::kOpened) return result_of_failed_open(opened);
+
+  hold_interrupts();
+  const FileMetadata metadata =
+      read_file_metadata(old, status.stx_mode, status.stx_uid, status.stx_gid);
+  Replacement replaced = Replacement::kInPlace;
+  if (status.stx_nlink == 1 && metadata.copyable && !facts->append_only &&
+      (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) == 0) {
+    replaced = replace_through_temporary(*path, facts, old, status, metadata,
+                                         data, size);
+  }
+  ReplaceResult result = ReplaceResult::kCannotWrite;
+  bool closed = true;
+  switch (replaced) {
+    case Replacement::kReplaced:
+      result = ReplaceResult::kReplaced;
+      break;
+    case Replacement::kInPlace:
+      result = overwrite_open_file(old, static_cast<off_t>(status.stx_size),
+                                   static_cast<const char*>(data), size);
+      closed = close_file(old);
+      old = -1;
+      break;
+    case Replacement::kCannotWrite:
+      break;
+    case Replacement::kChanged:
+      result = ReplaceResult::kCannotOpen;
+      break;
+    case Replacement::kNoUnnamed:
+      result = ReplaceResult::kLookAgain;
+      break;
+  }
+  if (old >= 0) close(old);
+  release_interrupts();
+  // A failed close after the whole content was written leaves the new
+  // content in place, which the system could not confirm as stored.
+  if (!closed && result == ReplaceResult::kReplaced) {
+    return ReplaceResult::kCannotWrite;
+  }
+  return result;
+}
+
+// Writes what is not a regular file (a device, a FIFO) where it stands, as
+// a stream, if it is the file `looked_at`.
+ReplaceResult write_where_it_stands(const char* name, OutputPath* path,
+                                    const FileIdentity& looked_at,
+                                    const void* data, size_t size) {
+  int fd;
+  if (path->only_by_name) {
+    do {
+      fd = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    struct statx status;
+    if (fd >= 0 &&
+        (statx(fd, "", AT_EMPTY_PATH, kIdentityFields, &status) != 0 ||
+         !same_file(looked_at, identity_of_status(status)))) {
+      close(fd);
+      return ReplaceResult::kCannotOpen;
+    }
+    if (fd < 0) return ReplaceResult::kCannotOpen;
+  } else {
+    DirectoryFacts scratch = {};
+    const DirectoryFacts* facts = directory_facts(path, &scratch);
+    if (facts == nullptr) return ReplaceResult::kCannotOpen;
+    struct statx status;
+    const OpenResult opened =
+        open_looked_at(*path, facts->sticky, looked_at, 0, &fd, &status);
+    if (opened != OpenResult::kOpened) return result_of_failed_open(opened);
+  }
+  bool written = write_all(fd, data, size);
+  written = close_file(fd) && written;
+  return written ? ReplaceResult::kReplaced : ReplaceResult::kCannotWrite;
+}
+
+ReplaceResult write_resolved(const char* name, OutputPath* path,
+                             const FileAttributes& attributes, const void* data,
+                             size_t size) {
+  if (path->only_by_name || attributes.kind == FileKind::kOther) {
+    return write_where_it_stands(name, path, attributes.file_identity, data,
+                                 size);
+  }
+  if (attributes.kind == FileKind::kRegular) {
+    return replace_regular_file(path, attributes.file_identity, data, size);
+  }
+  // An absent name, or the target of a dangling link.
+  hold_interrupts();
+  const ReplaceResult result = create_new_file(*path, data, size);
+  release_interrupts();
+  return result;
+}
+
+}  // namespace
+
+ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
+                           const void* data, size_t size) {
+  if (attributes.kind == FileKind::kDirectory) {
+    errno = EISDIR;
+    return ReplaceResult::kCannotOpen;
+  }
+  OutputPath path;
+  ReplaceResult result = ReplaceResult::kCannotOpen;
+  switch (resolve_output_path(name, attributes.is_link, &path)) {
+    case Resolution::kResolved:
+      result = write_resolved(name, &path, attributes, data, size);
+      break;
+    case Resolution::kFailed:
+    case Resolution::kChanged:
+      break;
+  }
+  release_output_path(&path);
+  // Whatever changed under the name may have changed its directory too.
+  if (result != ReplaceResult::kReplaced) forget_kept_directory();
+  return result;
+}
