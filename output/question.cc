@@ -1,6 +1,8 @@
 // question.cc - the question before an existing file is replaced.
 #include "output/question.h"
 
+#include <string>
+
 #include "cli/messages.h"
 #include "sys/files.h"
 #include "sys/terminal.h"
@@ -8,6 +10,9 @@
 bool confirm_overwrite(const char* label, const char* name, bool overwrite,
                        bool present) {
   if (overwrite || !present) return true;
+  // A question written from the background would stand beside the shell's
+  // prompt, long gone by the time the tool may read its answer.
+  wait_for_foreground();
   MessageWriter writer;
   MessageWriter* out = &writer;
   message_start(out, kStandardError);
@@ -18,10 +23,18 @@ bool confirm_overwrite(const char* label, const char* name, bool overwrite,
   message_write_string(out, "\" already exists. Overwrite? (y/else)");
   // Nobody can see a question that could not be written.
   if (!message_flush(out)) return false;
-  const int key = read_key();
+  const Key key = read_key();
   // With no keyboard at all there is no key to echo, and the answer is no.
-  if (key == kNoKeyboard) return false;
-  message_write_char(out, static_cast<char>(key));
+  if (key.code == kNoKeyboard) return false;
+  if (key.character_length > 0) {
+    // A character of several bytes is echoed as the character it is, as a
+    // name is shown.
+    const std::string character(key.character,
+                                static_cast<size_t>(key.character_length));
+    message_write_name(out, character.c_str());
+  } else {
+    message_write_char(out, static_cast<char>(key.code));
+  }
   message_flush(out);
-  return key == 'y' || key == 'Y';
+  return key.code == 'y' || key.code == 'Y';
 }

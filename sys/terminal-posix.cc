@@ -127,7 +127,7 @@ void restore_and_remove_handlers() {
 // meanwhile, so that kill %1 ends a waiting tool. False when the process
 // group is orphaned, so that no shell will bring it back, or the terminal
 // is gone.
-bool wait_for_foreground() {
+bool wait_until_foreground() {
   struct sigaction stop_action;
   sigaction(SIGTTOU, nullptr, &stop_action);
   set_action(SIGTTOU, on_signal);
@@ -169,7 +169,7 @@ struct termios raw_settings(const struct termios& settings) {
 // with the stop signals blocked from then on, only SIGSTOP could.
 bool enter_raw_mode() {
   do {
-    if (!wait_for_foreground()) return false;
+    if (!wait_until_foreground()) return false;
   } while (in_background());
   if (!get_settings(&g_saved_settings)) return false;
   const struct termios raw = raw_settings(g_saved_settings);
@@ -226,51 +226,73 @@ int g_pending_byte = -1;
 // Reads the rest of a key whose first byte is above 0x7F: the first byte of
 // a UTF-8 character, whose continuation bytes (0x80 to 0xBF) come with it,
 // or a character of its own (a terminal of single-byte characters, such as
-// Latin-1, or a stray byte). Yields 0 for a character of several bytes,
-// which has no code of one byte, and the byte itself when no continuation
-// byte follows it. A byte that follows and is no continuation byte is the
-// next key.
-int read_rest_of_character(unsigned char lead) {
+// Latin-1, or a stray byte). A character of several bytes has no code of one
+// byte (0) and keeps its bytes; a byte that no continuation byte follows is
+// its own code. A byte that follows and is no continuation byte is the next
+// key.
+Key read_rest_of_character(unsigned char lead) {
   const int expected = lead >= 0xC2 && lead <= 0xDF   ? 1
                        : lead >= 0xE0 && lead <= 0xEF ? 2
                        : lead >= 0xF0 && lead <= 0xF4 ? 3
                                                       : 0;
-  int continuations = 0;
+  Key key = {0, {static_cast<char>(lead)}, 1};
   unsigned char byte;
-  while (continuations < expected && read_byte(kSequenceGapMs, &byte)) {
+  while (key.character_length <= expected && read_byte(kSequenceGapMs, &byte)) {
     if (byte < 0x80 || byte > 0xBF) {
       g_pending_byte = byte;
       break;
     }
-    ++continuations;
+    key.character[key.character_length++] = static_cast<char>(byte);
   }
-  return continuations == 0 ? lead : 0;
+  if (key.character_length == 1) return {lead, {}, 0};
+  return key;
 }
 
-int read_key_in_raw_mode() {
+Key read_key_in_raw_mode() {
   unsigned char first;
   if (g_pending_byte >= 0) {
     first = static_cast<unsigned char>(g_pending_byte);
     g_pending_byte = -1;
   } else if (!read_byte(-1, &first)) {
-    return kNoKeyboard;
+    return {kNoKeyboard, {}, 0};
   }
-  if (first == kEscape) return consume_escape_sequence() ? 0 : kEscape;
+  if (first == kEscape) {
+    return {consume_escape_sequence() ? 0 : kEscape, {}, 0};
+  }
   if (first >= 0x80) return read_rest_of_character(first);
-  return first;
+  return {first, {}, 0};
+}
+
+bool open_terminal() {
+  g_tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  return g_tty >= 0;
+}
+
+void close_terminal() {
+  close(g_tty);
+  g_tty = -1;
 }
 
 }  // namespace
 
 bool is_terminal(int fd) { return isatty(fd) == 1; }
 
-int read_key() {
-  g_tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (g_tty < 0) return kNoKeyboard;
+Key read_key() {
+  if (!open_terminal()) return {kNoKeyboard, {}, 0};
   install_handlers();
-  const int key = read_key_in_raw_mode();
+  const Key key = read_key_in_raw_mode();
   restore_and_remove_handlers();
-  close(g_tty);
-  g_tty = -1;
+  close_terminal();
   return key;
+}
+
+void wait_for_foreground() {
+  if (!open_terminal()) return;
+  if (in_background()) {
+    install_handlers();
+    while (wait_until_foreground() && in_background()) {
+    }
+    restore_and_remove_handlers();
+  }
+  close_terminal();
 }

@@ -7,13 +7,24 @@
 // terminal at all (a cron job, CI), or a terminal that has hung up.
 constexpr int kNoKeyboard = -1;
 
+// One keystroke, as read_key() yields it.
+struct Key {
+  // The key's character code (0 to 255); 0 for a key that has no code of
+  // one byte (a cursor or function key, a UTF-8 character of several
+  // bytes); kNoKeyboard when there is no keyboard to ask.
+  int code;
+  // The bytes of a UTF-8 character of several bytes, as typed, so that it
+  // can be echoed as the character it is; none for any other key.
+  char character[4];
+  int character_length;
+};
+
 // Waits for one keystroke at the controlling terminal (Windows: the
 // console), whatever standard input and output are, without echo and
-// without waiting for Enter. Yields the key's
-// character code (0 to 255); a key that sends a sequence of bytes (a cursor or
-// function key, a UTF-8 character of several bytes) is read whole and yields
-// 0. A byte above 0x7F that no continuation byte follows is a character of
-// its own (a terminal of single-byte characters) and yields itself; what
+// without waiting for Enter. A key that sends a sequence of bytes (a cursor
+// or function key, a UTF-8 character of several bytes) is read whole. A
+// byte above 0x7F that no continuation byte follows is a character of its
+// own (a terminal of single-byte characters) and yields itself; what
 // follows it is the next key.
 // Ctrl-S and Ctrl-Q are keys like the others, not flow control.
 //
@@ -28,7 +39,15 @@ constexpr int kNoKeyboard = -1;
 // wait. The tool then ends by that signal, Ctrl-C included, as any program
 // does; after a stop and fg the wait goes on in raw mode. A signal the tool
 // was started with ignored stays ignored.
-int read_key();
+Key read_key();
+
+// Waits, before a question is shown, until the tool is in the terminal's
+// foreground: started or put in the background, it stops as a background
+// job that reads the terminal does, and goes on once the shell has brought
+// it to the foreground, so that the question shows when it can be
+// answered. Returns at once without a terminal (Windows: always), or where
+// no shell can bring the tool back.
+void wait_for_foreground();
 
 // True when `fd` is the terminal (on Windows: the console), where a name
 // may not be shown as it is and a question's line is ended.

@@ -99,6 +99,12 @@ bool read_report(ShellLink* link, void* bytes, size_t size,
   return true;
 }
 
+// True when `fd` has something to read now.
+bool poll_ready(int fd) {
+  struct pollfd waiting = {fd, POLLIN, 0};
+  return poll(&waiting, 1, 0) > 0;
+}
+
 // Waits until the job waits at its question in the foreground, then takes
 // `step`.
 bool step_at_question(ShellLink* link, pid_t job, const TerminalStep& step) {
@@ -133,7 +139,14 @@ bool follow_script(ShellLink* link, pid_t job, const JobScript& script,
       return false;
     if (byte == 'E')
       return read_report(link, status, sizeof *status, nullptr, nullptr);
-    ++outcome->stops;
+    if (++outcome->stops == 1) {
+      // The stopped job writes nothing more: what it wrote is in the pipe.
+      while (link->error_open &&
+             gather(link->error_pipe, link->master, 0, &link->error) &&
+             poll_ready(link->error_pipe)) {
+      }
+      outcome->error_at_first_stop = link->error;
+    }
     struct termios now;
     if (tcgetattr(link->master, &now) != 0 ||
         !same_terminal_settings(outcome->terminal.before, now)) {

@@ -31,6 +31,8 @@ struct JobRun {
   // were looked at while the job was not in the foreground: while it ran in
   // the background and each time it had stopped.
   bool settings_kept = true;
+  // Standard error as it stood when the job first stopped.
+  std::string error_at_first_stop;
 };
 
 // Runs the program as a job of a small job-control shell at a

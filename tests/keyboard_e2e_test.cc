@@ -101,11 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(1, '\0'),
                 false,
                 0},
-        // A UTF-8 character of several bytes has no code of one byte.
-        KeyCase{"Utf8Character", {"\xC3\xA9"}, std::string(1, '\0'), false, 0},
+        // A UTF-8 character of several bytes has no code of one byte: it
+        // refuses, and is echoed as the character it is.
+        KeyCase{"Utf8Character", {"\xC3\xA9"}, "\xC3\xA9", false, 0},
+        KeyCase{"Utf8CharacterOfThreeBytes", {"\xE2\x82\xAC"}, "\xE2\x82\xAC", false, 0},
         KeyCase{"Utf8CharacterOfFourBytes",
                 {"\xF0\x9F\x98\x80"},
-                std::string(1, '\0'),
+                "\xF0\x9F\x98\x80",
                 false,
                 0}),
     [](const testing::TestParamInfo<KeyCase>& param) {
@@ -152,9 +154,9 @@ TEST_F(Keyboard, HighBytesTakeOnlyTheirContinuationBytes) {
       {"\xC3y", "\xC3"},  // the first byte of a character without the rest
       {"\xA9y", "\xA9"},  // a continuation byte alone
       {"\xFFy", "\xFF"},  // never in UTF-8
-      {"\xC3\xA9y", std::string(1, '\0')},  // a whole character, then y
+      {"\xC3\xA9y", "\xC3\xA9"},  // a whole character, then y
       // A character of two bytes takes no third: the stray one is a key.
-      {"\xC3\xA9\xA9y", std::string(1, '\0'), "\xA9"},
+      {"\xC3\xA9\xA9y", "\xC3\xA9", "\xA9"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(visible(c.typed));
@@ -487,8 +489,9 @@ class JobTest : public AtATerminal<testing::TestWithParam<JobCase>> {};
 
 // Under a job-control shell the tool changes the terminal's settings only
 // in the foreground: stopped at the question it gives them back, started in
-// the background it waits to be brought to the foreground before it asks,
-// and kill %1 ends it wherever it waits.
+// the background it waits to be brought to the foreground before it writes
+// its question (TOSTOP is not set: a write would go through), and kill %1
+// ends it wherever it waits.
 TEST_P(JobTest, ChangesTheTerminalOnlyInTheForeground) {
   SKIP_FOR_WINDOWS_PROGRAMS("job control");
   const JobCase& c = GetParam();
@@ -501,7 +504,13 @@ TEST_P(JobTest, ChangesTheTerminalOnlyInTheForeground) {
   EXPECT_FALSE(outcome.terminal.run.timed_out);
   EXPECT_EQ(c.signal, outcome.terminal.run.signal);
   EXPECT_EQ(c.signal != 0 ? -1 : 0, outcome.terminal.run.exit_status);
-  EXPECT_EQ(question("Output file", "face.txt") + (c.replaced ? "y" : ""),
+  // Started in the background, it asks only once it is in the foreground.
+  if (c.script.background) {
+    EXPECT_EQ("", outcome.error_at_first_stop);
+  }
+  const bool asked = !c.script.background || c.replaced;
+  EXPECT_EQ((asked ? question("Output file", "face.txt") : "") +
+                (c.replaced ? "y" : ""),
             outcome.terminal.run.standard_error);
   EXPECT_EQ(c.replaced ? face_text() : kOldText,
             read_file(dir.path("face.txt")));
