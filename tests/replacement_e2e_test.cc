@@ -789,28 +789,32 @@ void PrintTo(const NamedTemporaryCase& c, std::ostream* os) { *os << c.name; }
 
 class NamedTemporaryTest : public testing::TestWithParam<NamedTemporaryCase> {};
 
+// The number of the O_TMPFILE open among the opens of a run of pixdump
+// with `args` over `before`, left alone; 0 when it makes none.
+size_t unnamed_open_number(const std::vector<std::string>& args,
+                           const Files& before) {
+  TempDir dir, trace_dir;
+  make_files(dir.root, before);
+  run_traced({"-f", "-E", kNoLeakCheck, "-o", trace_dir.path("trace")},
+             dir.root, PIXDUMP_PROGRAM, args);
+  const auto made = calls_in(read_file(trace_dir.path("trace")));
+  const auto opens = made.find("openat");
+  if (opens == made.end()) return 0;
+  for (size_t n = 0; n < opens->second.size(); ++n) {
+    if (opens->second[n].find("O_TMPFILE") != std::string::npos) return n + 1;
+  }
+  return 0;
+}
+
+
 TEST_P(NamedTemporaryTest, LeavesNoTemporaryBehind) {
   SKIP_ON_WINDOWS("strace");
   const std::string refusal = strace_refusal();
   if (!refusal.empty()) GTEST_SKIP() << refusal;
   const NamedTemporaryCase& c = GetParam();
   // The O_TMPFILE open's number among the opens, from a run left alone.
-  size_t unnamed_open = 0;
-  {
-    TempDir dir, trace_dir;
-    make_files(dir.root, c.before);
-    run_traced({"-f", "-E", kNoLeakCheck, "-o", trace_dir.path("trace")},
-               dir.root, PIXDUMP_PROGRAM, c.args);
-    const auto made = calls_in(read_file(trace_dir.path("trace")));
-    const auto opens = made.find("openat");
-    ASSERT_NE(made.end(), opens);
-    for (size_t n = 0; n < opens->second.size() && unnamed_open == 0; ++n) {
-      if (opens->second[n].find("O_TMPFILE") != std::string::npos) {
-        unnamed_open = n + 1;
-      }
-    }
-    ASSERT_NE(0u, unnamed_open) << "no O_TMPFILE open to refuse";
-  }
+  const size_t unnamed_open = unnamed_open_number(c.args, c.before);
+  ASSERT_NE(0u, unnamed_open) << "no O_TMPFILE open to refuse";
   std::vector<std::string> strace_args = {
       "-f", "-E", kNoLeakCheck, "-o", "/dev/null", "-e",
       "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed_open)};
@@ -861,6 +865,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NamedTemporaryCase>& param) {
       return param.param.name;
     });
+
+// A named temporary file can be opened by anyone its mode and group let in,
+// from the moment it exists: it is made with no access for group or others,
+// and given the old file's owner, group and mode before a byte of the new
+// content is written into it. The old file is another user's, 0640, where
+// root may give it away.
+TEST(Replacement, NamedTemporaryIsPrivateUntilItIsTheOldFiles) {
+  SKIP_ON_WINDOWS("strace");
+  const std::string refusal = strace_refusal();
+  if (!refusal.empty()) GTEST_SKIP() << refusal;
+  const Files before = {{"face.icn", face_icon()}, {"face.txt", kOldText}};
+  const size_t unnamed_open = unnamed_open_number({"-w", "face.icn"}, before);
+  ASSERT_NE(0u, unnamed_open) << "no O_TMPFILE open to refuse";
+  TempDir dir, trace_dir;
+  make_files(dir.root, before);
+  const std::string old = dir.path("face.txt");
+  ASSERT_EQ(0, chmod(old.c_str(), 0640));
+  if (is_root()) {
+    ASSERT_EQ(0, chown(old.c_str(), 4242, 4243));
+  }
+  const RunResult run = run_traced(
+      {"-f", "-E", kNoLeakCheck, "-o", trace_dir.path("trace"), "-e",
+       "trace=openat,fchown,fchmod,write", "-e",
+       "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed_open)},
+      dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
+  ASSERT_EQ(0, run.exit_status) << visible(run.standard_error);
+  const std::string trace = read_file(trace_dir.path("trace"));
+  ASSERT_NE(std::string::npos, trace.find("O_TMPFILE")) << trace;
+  const size_t made = trace.find(".pix");
+  ASSERT_NE(std::string::npos, made) << trace;
+  const std::string made_line = trace.substr(made, trace.find('\n', made) - made);
+  EXPECT_NE(std::string::npos, made_line.find("O_EXCL")) << made_line;
+  EXPECT_NE(std::string::npos, made_line.find(", 0600)")) << made_line;
+  const std::string fd = made_line.substr(made_line.rfind(" = ") + 3);
+  const size_t written = trace.find("write(" + fd + ",", made);
+  const size_t moded = trace.find("fchmod(" + fd + ", 0640)", made);
+  ASSERT_NE(std::string::npos, written) << trace;
+  EXPECT_LT(moded, written) << trace;
+  if (is_root()) {
+    EXPECT_LT(trace.find("fchown(" + fd + ", 4242, 4243)", made), moded)
+        << trace;
+  }
+  struct stat status;
+  ASSERT_EQ(0, stat(old.c_str(), &status));
+  EXPECT_EQ(0640u, status.st_mode & 07777);
+  EXPECT_EQ(face_text(), read_file(old));
+}
 
 // The number, among the run's close calls, of the close of the descriptor
 // that the first open whose line holds `opened` gave; 0 when that is never
