@@ -13,17 +13,19 @@
  *
  * A safe replacement needs a look at the name (is it there, whose is it,
  * is it the input), then for a file that is there: an open of it for
- * writing (may the user write it?), a look at the open file (is it still
- * the one looked at, how many links, whose), its extended attributes and
- * inode flags read, a look at the directory (may a temporary file be
- * renamed there?); the signals held while a temporary file exists; the
- * temporary file made unnamed beside it, given the old file's owner, its
- * ACL checked (a directory's default ACL must not stay), its flags set,
- * written, named, closed and renamed over the name, the old file closed.
- * A file that was not there is made unnamed, written and linked under its
- * name. The length of an open file is asked because a short read is no end
- * of a pipe, only of a regular file whose length is known. The bytes written
- * are fixed; nothing is converted.
+ * writing without following a link (may the user write it?), a look at the
+ * open file (is it still the one looked at, how many links, whose), its
+ * extended attributes, inode flags and extended flags read; once a run, a
+ * look at the directory (sticky? may a temporary file be renamed there? is
+ * it the user's own?) and at what the directory gives a new file; the
+ * signals held while a temporary file exists; the temporary file made
+ * unnamed beside it (given only what differs from what a new file has
+ * there, which here is nothing), written, the name looked at once more (is
+ * it still the old file?), the temporary named, renamed over the name and
+ * closed, the old file closed. A file that was not there is made unnamed,
+ * written and linked under its name. The length of an open file is asked
+ * because a short read is no end of a pipe, only of a regular file whose
+ * length is known. The bytes written are fixed; nothing is converted.
  */
 #define _GNU_SOURCE
 #include <fcntl.h>
@@ -47,6 +49,7 @@ static int look_at_open_file(int fd) {
 }
 
 static int link_unnamed(int fd, const char* name) {
+  if (linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) return 1;
   char from[32];
   snprintf(from, sizeof from, "/proc/self/fd/%d", fd);
   return linkat(AT_FDCWD, from, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
@@ -56,13 +59,22 @@ static int link_unnamed(int fd, const char* name) {
 static int replace(const char* name, const char* bytes, size_t size) {
   static pid_t process;
   static mode_t mask = 0777;
+  static int directory_known;
   if (process == 0) process = getpid();
   struct statx status;
   const int existed = statx(AT_FDCWD, name, AT_SYMLINK_NOFOLLOW,
                             STATX_BASIC_STATS, &status) == 0;
   int old = -1, flags = 0;
+  struct fsxattr extended;
   if (existed) {
-    old = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (!directory_known) {
+      struct statx directory;
+      if (statx(AT_FDCWD, ".", 0, STATX_BASIC_STATS, &directory) != 0 ||
+          directory.stx_uid != geteuid())
+        return 0;
+    }
+    old = openat(AT_FDCWD, name,
+                 O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (old < 0 || statx(old, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &status))
       return 0;
   }
@@ -71,27 +83,34 @@ static int replace(const char* name, const char* bytes, size_t size) {
   sigprocmask(SIG_BLOCK, &all, &previous);
   if (existed) {
     char names[1024];
-    struct statx directory;
     if (flistxattr(old, names, sizeof names) != 0 ||
         ioctl(old, FS_IOC_GETFLAGS, &flags) != 0 ||
-        statx(AT_FDCWD, ".", 0, 0, &directory) != 0)
+        ioctl(old, FS_IOC_FSGETXATTR, &extended) != 0)
       return 0;
   }
-  const int out = open(".", O_WRONLY | O_TMPFILE | O_CLOEXEC,
-                       existed ? status.stx_mode & 0777 : 0666);
+  const int out = openat(AT_FDCWD, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC,
+                         existed ? status.stx_mode & 0777 : 0666);
   if (out < 0) return 0;
-  if (existed) {
-    if (mask == 0777) umask(mask = umask(0));
-    if (fchown(out, status.stx_uid, status.stx_gid) != 0 ||
+  if (existed && !directory_known) {
+    struct statx fresh;
+    if (statx(out, "", AT_EMPTY_PATH, STATX_UID | STATX_GID, &fresh) != 0 ||
         fgetxattr(out, "system.posix_acl_access", NULL, 0) >= 0 ||
-        ioctl(out, FS_IOC_SETFLAGS, &flags) != 0)
+        ioctl(out, FS_IOC_GETFLAGS, &flags) != 0 ||
+        ioctl(out, FS_IOC_FSGETXATTR, &extended) != 0)
       return 0;
+    umask(mask = umask(0));
+    directory_known = 1;
   }
   if (write(out, bytes, size) != (ssize_t)size) return 0;
   static const char kTemporary[] = ".floor.tmp";
-  if (!link_unnamed(out, existed ? kTemporary : name) || close(out) != 0)
-    return 0;
-  if (existed && (rename(kTemporary, name) != 0 || close(old) != 0)) return 0;
+  if (existed) {
+    struct statx now;
+    if (statx(AT_FDCWD, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &now) != 0)
+      return 0;
+  }
+  if (!link_unnamed(out, existed ? kTemporary : name)) return 0;
+  if (existed && renameat(AT_FDCWD, kTemporary, AT_FDCWD, name) != 0) return 0;
+  if (close(out) != 0 || (existed && close(old) != 0)) return 0;
   sigprocmask(SIG_SETMASK, &previous, NULL);
   return 1;
 }
