@@ -68,7 +68,7 @@ int kept_directory(const char* part) {
   const int fd = part[0] == '\0' ? AT_FDCWD : open_directory(AT_FDCWD, part);
   if (fd < 0 && fd != AT_FDCWD) return -1;
   g_kept.open = true;
-  strcpy(g_kept.part, part);
+  memcpy(g_kept.part, part, strlen(part) + 1);
   g_kept.fd = fd;
   g_kept.facts = {};
   return fd;

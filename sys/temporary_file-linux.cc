@@ -57,8 +57,17 @@ bool link_unnamed(const TemporaryFile& temporary, const char* name) {
     return true;
   }
   if (errno != ENOENT && errno != EPERM && errno != EINVAL) return false;
-  char from[32];
-  snprintf(from, sizeof from, "/proc/self/fd/%d", temporary.fd);
+  char from[32] = "/proc/self/fd/";
+  char* at = from + strlen(from);
+  char digits[12];
+  size_t count = 0;
+  unsigned number = static_cast<unsigned>(temporary.fd);
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (count > 0) *at++ = digits[--count];
+  *at = '\0';
   return linkat(AT_FDCWD, from, temporary.directory, name, AT_SYMLINK_FOLLOW) ==
          0;
 }
