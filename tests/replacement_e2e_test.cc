@@ -887,7 +887,6 @@ TEST(Replacement, NamedTemporaryIsPrivateUntilItIsTheOldFiles) {
   }
   const RunResult run = run_traced(
       {"-f", "-E", kNoLeakCheck, "-o", trace_dir.path("trace"), "-e",
-       "trace=openat,fchown,fchmod,write", "-e",
        "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed_open)},
       dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
   ASSERT_EQ(0, run.exit_status) << visible(run.standard_error);
@@ -904,8 +903,11 @@ TEST(Replacement, NamedTemporaryIsPrivateUntilItIsTheOldFiles) {
   ASSERT_NE(std::string::npos, written) << trace;
   EXPECT_LT(moded, written) << trace;
   if (is_root()) {
-    EXPECT_LT(trace.find("fchown(" + fd + ", 4242, 4243)", made), moded)
-        << trace;
+    // fchown32 on a 32-bit machine.
+    const size_t owned =
+        std::min(trace.find("fchown(" + fd + ", 4242, 4243)", made),
+                 trace.find("fchown32(" + fd + ", 4242, 4243)", made));
+    EXPECT_LT(owned, moded) << trace;
   }
   struct stat status;
   ASSERT_EQ(0, stat(old.c_str(), &status));
