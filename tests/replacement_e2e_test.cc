@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -171,6 +172,85 @@ std::string tool_and_case_name(
   return param.param.first->label + "_" + param.param.second.name;
 }
 
+// --- A file system of the test's own ---------------------------------------
+
+// The kinds of file system a test can make for itself.
+enum class FileSystemType { kExt4, kXfs };
+
+// A small file system, made in an image file in the test's own directory
+// and mounted there while the object lives: ext4 of 1 KiB blocks, or XFS
+// as small as mkfs.xfs makes one.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const TempDir& dir,
+                           FileSystemType type = FileSystemType::kExt4)
+      : root_(dir.path("mnt")) {
+    if (!is_root()) {
+      refusal_ = "mounting needs root";
+      return;
+    }
+    const bool xfs = type == FileSystemType::kXfs;
+    const std::string image = dir.path("disk.img");
+    const std::vector<std::string> make =
+        xfs ? std::vector<std::string>{"mkfs.xfs", "-q", "-f", image}
+            : std::vector<std::string>{"mkfs.ext4", "-q", "-F", "-b",
+                                       "1024",      "-m", "0",  image};
+    if (program_on_path(make[0]).empty()) {
+      refusal_ = make[0] + " is not installed (package " +
+                 (xfs ? "xfsprogs" : "e2fsprogs") + ")";
+      return;
+    }
+    // mkfs.xfs makes nothing smaller than 300 MiB; the image is sparse.
+    const off_t size = xfs ? off_t(300) << 20 : off_t(2) << 20;
+    const int fd = open(image.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const bool sized = fd >= 0 && ftruncate(fd, size) == 0;
+    if (fd >= 0) close(fd);
+    if (!sized || mkdir(root_.c_str(), 0755) != 0) {
+      refusal_ = "cannot make the image";
+      return;
+    }
+    refusal_ = host_step(make);
+    if (!refusal_.empty()) return;
+    refusal_ = host_step({"mount", "-o", "loop", image, root_});
+    if (!refusal_.empty()) refusal_ = "mounting refused: " + refusal_;
+    mounted_ = refusal_.empty();
+  }
+  ~SmallFileSystem() {
+    if (mounted_ && run_host({"umount", root_}).exit_status != 0)
+      run_host({"umount", "-l", root_});
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+  // Why it could not be made and mounted here; empty when it is mounted.
+  const std::string& refusal() const { return refusal_; }
+  const std::string& root() const { return root_; }
+  std::string path(const std::string& name) const { return root_ + "/" + name; }
+
+  // Fills it until not one more byte fits, with files named fill<n>.
+  void fill_up() const {
+    const std::string block(1024, 'f');
+    // Blocks that were held back for writes not yet made come free once
+    // the writes are made: it is full only when a further file gets nothing.
+    for (int round = 0; round < 16; ++round) {
+      const std::string name = path("fill" + std::to_string(round));
+      const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd < 0) break;
+      size_t put = 0;
+      for (ssize_t got; (got = write(fd, block.data(), block.size())) > 0;)
+        put += size_t(got);
+      fsync(fd);
+      close(fd);
+      if (put == 0) return;
+    }
+  }
+
+ private:
+  std::string root_;
+  std::string refusal_;
+  bool mounted_ = false;
+};
+
 // --- Permission, as the system judges it -----------------------------------
 
 // `invocation` run as the user nobody when the test runs as root; as it is
@@ -294,6 +374,9 @@ struct MetadataCase {
   // Done once both are prepared, to the directory that holds them.
   std::function<std::string(const std::string& dir)> prepare_directory;
   bool two_links = false;  // each has a second name
+  // The files are laid out on a file system of this type made for the
+  // test, rather than in its directory.
+  std::optional<FileSystemType> file_system;
 };
 
 void PrintTo(const ToolAnd<MetadataCase>& c, std::ostream* os) {
@@ -388,9 +471,9 @@ std::vector<MetadataCase> metadata_cases() {
       // A capability given to a program: a rewrite takes it away.
       {"FileCapability", 022,
        [](const std::string&, const std::string& file) {
-         return set_attribute(file, "security.capability",
-                              std::string("\1\0\0\2\0\x20\0\0", 8) +
-                                  std::string(12, '\0'));
+         return set_attribute(
+             file, "security.capability",
+             std::string("\1\0\0\2\0\x20\0\0", 8) + std::string(12, '\0'));
        }},
   };
   // Each inode flag that a file may carry and a rewrite leaves alone (not
@@ -404,6 +487,16 @@ std::vector<MetadataCase> metadata_cases() {
       {"DirectAccessFlag", 'x'}};
   for (const auto& [name, letter] : flags)
     cases.push_back(flag_case(name, letter));
+  // A project ID, as XFS keeps one for its quotas.
+  MetadataCase project;
+  project.name = "XfsProjectId";
+  project.file_system = FileSystemType::kXfs;
+  project.prepare = [](const std::string&, const std::string& file) {
+    if (program_on_path("xfs_io").empty())
+      return std::string("xfs_io is not installed (package xfsprogs)");
+    return host_step({"xfs_io", "-c", "chproj 42", file});
+  };
+  cases.push_back(project);
   MetadataCase linked;
   linked.name = "TwoHardLinks";
   linked.two_links = true;
@@ -420,9 +513,16 @@ TEST_P(MetadataTest, ReplacedFileKeepsWhatARewriteInPlaceKeeps) {
   SKIP_ON_WINDOWS(kLinuxOnly);
   const auto& [tool, c] = GetParam();
   TempDir dir;
-  const std::string output = dir.path(tool->output);
-  const std::string twin = dir.path("twin" + tool->extension);
-  write_file(dir.path(tool->input), tool->input_bytes);
+  std::optional<SmallFileSystem> disk;
+  std::string root = dir.root;
+  if (c.file_system) {
+    disk.emplace(dir, *c.file_system);
+    if (!disk->refusal().empty()) GTEST_SKIP() << disk->refusal();
+    root = disk->root();
+  }
+  const std::string output = root + "/" + tool->output;
+  const std::string twin = root + "/twin" + tool->extension;
+  write_file(root + "/" + tool->input, tool->input_bytes);
   Files expected = {{tool->input, tool->input_bytes},
                     {tool->output, tool->new_bytes},
                     {"twin" + tool->extension, tool->new_bytes}};
@@ -430,22 +530,22 @@ TEST_P(MetadataTest, ReplacedFileKeepsWhatARewriteInPlaceKeeps) {
     write_file(file, kOldText);
     ASSERT_EQ(0, chmod(file.c_str(), 0644));
     if (c.prepare) {
-      const std::string refusal = c.prepare(dir.root, file);
+      const std::string refusal = c.prepare(root, file);
       if (!refusal.empty()) GTEST_SKIP() << refusal;
     }
     if (c.two_links) {
       ASSERT_EQ(0, link(file.c_str(), (file + "-link").c_str()));
-      expected[file.substr(dir.root.size() + 1) + "-link"] = tool->new_bytes;
+      expected[file.substr(root.size() + 1) + "-link"] = tool->new_bytes;
     }
   }
   if (c.prepare_directory) {
-    const std::string refusal = c.prepare_directory(dir.root);
+    const std::string refusal = c.prepare_directory(root);
     if (!refusal.empty()) GTEST_SKIP() << refusal;
   }
   const ino_t inode = inode_of(output);
   rewrite_in_place(twin, tool->new_bytes);
   Invocation invocation =
-      invocation_for(tool->program, dir.root, {"-w", tool->input});
+      invocation_for(tool->program, root, {"-w", tool->input});
   invocation.creation_mask = int(c.creation_mask);
   expect_run(run_program(invocation), "", "", 0);
   EXPECT_EQ(file_metadata(twin), file_metadata(output));
@@ -456,7 +556,7 @@ TEST_P(MetadataTest, ReplacedFileKeepsWhatARewriteInPlaceKeeps) {
   } else {
     EXPECT_NE(inode, inode_of(output));
   }
-  expect_directory(dir.root, expected);
+  expect_directory(root, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replacement, MetadataTest,
@@ -492,70 +592,6 @@ TEST(Replacement, NewFileTakesTheDirectoryDefaultAcl) {
 }
 
 // --- A full disk ------------------------------------------------------------
-
-// A small ext4 file system of 1 KiB blocks, made in an image file in the
-// test's own directory and mounted there while the object lives.
-class SmallFileSystem {
- public:
-  explicit SmallFileSystem(const TempDir& dir) : root_(dir.path("mnt")) {
-    if (!is_root()) {
-      refusal_ = "mounting needs root";
-      return;
-    }
-    if (program_on_path("mkfs.ext4").empty()) {
-      refusal_ = "mkfs.ext4 is not installed (package e2fsprogs)";
-      return;
-    }
-    const std::string image = dir.path("ext4.img");
-    const int fd = open(image.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    const bool sized = fd >= 0 && ftruncate(fd, 2 << 20) == 0;
-    if (fd >= 0) close(fd);
-    if (!sized || mkdir(root_.c_str(), 0755) != 0) {
-      refusal_ = "cannot make the image";
-      return;
-    }
-    refusal_ =
-        host_step({"mkfs.ext4", "-q", "-F", "-b", "1024", "-m", "0", image});
-    if (!refusal_.empty()) return;
-    refusal_ = host_step({"mount", "-o", "loop", image, root_});
-    if (!refusal_.empty()) refusal_ = "mounting refused: " + refusal_;
-    mounted_ = refusal_.empty();
-  }
-  ~SmallFileSystem() {
-    if (mounted_ && run_host({"umount", root_}).exit_status != 0)
-      run_host({"umount", "-l", root_});
-  }
-  SmallFileSystem(const SmallFileSystem&) = delete;
-  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-  // Why it could not be made and mounted here; empty when it is mounted.
-  const std::string& refusal() const { return refusal_; }
-  const std::string& root() const { return root_; }
-  std::string path(const std::string& name) const { return root_ + "/" + name; }
-
-  // Fills it until not one more byte fits, with files named fill<n>.
-  void fill_up() const {
-    const std::string block(1024, 'f');
-    // Blocks that were held back for writes not yet made come free once
-    // the writes are made: it is full only when a further file gets nothing.
-    for (int round = 0; round < 16; ++round) {
-      const std::string name = path("fill" + std::to_string(round));
-      const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-      if (fd < 0) break;
-      size_t put = 0;
-      for (ssize_t got; (got = write(fd, block.data(), block.size())) > 0;)
-        put += size_t(got);
-      fsync(fd);
-      close(fd);
-      if (put == 0) return;
-    }
-  }
-
- private:
-  std::string root_;
-  std::string refusal_;
-  bool mounted_ = false;
-};
 
 struct FullDiskCase {
   std::string name;
@@ -756,10 +792,10 @@ TEST(Replacement, SigtermWhileTheTemporaryExistsWaitsForItsRename) {
     if (!strace_knows(call)) continue;
     TempDir dir;
     make_files(dir.root, {{"face.icn", face_icon()}, {"face.txt", kOldText}});
-    const RunResult run = run_traced(
-        {"-f", "-o", "/dev/null", "-e",
-         "inject=" + call + ":signal=SIGTERM:when=1"},
-        dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
+    const RunResult run =
+        run_traced({"-f", "-o", "/dev/null", "-e",
+                    "inject=" + call + ":signal=SIGTERM:when=1"},
+                   dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
     EXPECT_EQ(SIGTERM, run.signal) << call;
     expect_directory(dir.root,
                      {{"face.icn", face_icon()}, {"face.txt", face_text()}});
@@ -811,7 +847,12 @@ TEST_P(NamedTemporaryTest, LeavesNoTemporaryBehind) {
     ASSERT_NE(0u, unnamed_open) << "no O_TMPFILE open to refuse";
   }
   std::vector<std::string> strace_args = {
-      "-f", "-E", kNoLeakCheck, "-o", "/dev/null", "-e",
+      "-f",
+      "-E",
+      kNoLeakCheck,
+      "-o",
+      "/dev/null",
+      "-e",
       "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed_open)};
   if (!c.inject.empty()) {
     strace_args.push_back("-e");
@@ -832,31 +873,51 @@ TEST_P(NamedTemporaryTest, LeavesNoTemporaryBehind) {
 INSTANTIATE_TEST_SUITE_P(
     Replacement, NamedTemporaryTest,
     testing::Values(
-        NamedTemporaryCase{"ReplacesTheText", {"-w", "face.icn"},
-                           {{"face.icn", face_icon()}, {"face.txt", kOldText}},
-                           "", {{"face.icn", face_icon()}, {"face.txt", face_text()}},
-                           "", 0, 0},
-        NamedTemporaryCase{"FullDiskAtItsWrite", {"-w", "face.icn"},
+        NamedTemporaryCase{
+            "ReplacesTheText",
+            {"-w", "face.icn"},
+            {{"face.icn", face_icon()}, {"face.txt", kOldText}},
+            "",
+            {{"face.icn", face_icon()}, {"face.txt", face_text()}},
+            "",
+            0,
+            0},
+        NamedTemporaryCase{"FullDiskAtItsWrite",
+                           {"-w", "face.icn"},
                            {{"face.icn", face_icon()}, {"face.txt", kOldText}},
                            "write:error=ENOSPC:when=1",
                            {{"face.icn", face_icon()}, {"face.txt", kOldText}},
-                           error_line("cannot write text file:", "face.txt"), 1, 0},
-        NamedTemporaryCase{"NewTextFullDiskAtItsWrite", {"face.icn"},
-                           {{"face.icn", face_icon()}}, "write:error=ENOSPC:when=1",
+                           error_line("cannot write text file:", "face.txt"),
+                           1,
+                           0},
+        NamedTemporaryCase{"NewTextFullDiskAtItsWrite",
+                           {"face.icn"},
                            {{"face.icn", face_icon()}},
-                           error_line("cannot write text file:", "face.txt"), 1, 0},
+                           "write:error=ENOSPC:when=1",
+                           {{"face.icn", face_icon()}},
+                           error_line("cannot write text file:", "face.txt"),
+                           1,
+                           0},
         // A file system without the exclusive rename: the new text is linked
         // under its name, and the temporary name removed.
-        NamedTemporaryCase{"NewTextWithoutExclusiveRename", {"face.icn"},
-                           {{"face.icn", face_icon()}},
-                           "renameat2:error=EINVAL:when=1",
-                           {{"face.icn", face_icon()}, {"face.txt", face_text()}},
-                           "", 0, 0},
-        NamedTemporaryCase{"SigtermAtItsWrite", {"-w", "face.icn"},
-                           {{"face.icn", face_icon()}, {"face.txt", kOldText}},
-                           "write:signal=SIGTERM:when=1",
-                           {{"face.icn", face_icon()}, {"face.txt", face_text()}},
-                           "", 0, SIGTERM}),
+        NamedTemporaryCase{
+            "NewTextWithoutExclusiveRename",
+            {"face.icn"},
+            {{"face.icn", face_icon()}},
+            "renameat2:error=EINVAL:when=1",
+            {{"face.icn", face_icon()}, {"face.txt", face_text()}},
+            "",
+            0,
+            0},
+        NamedTemporaryCase{
+            "SigtermAtItsWrite",
+            {"-w", "face.icn"},
+            {{"face.icn", face_icon()}, {"face.txt", kOldText}},
+            "write:signal=SIGTERM:when=1",
+            {{"face.icn", face_icon()}, {"face.txt", face_text()}},
+            "",
+            0,
+            SIGTERM}),
     [](const testing::TestParamInfo<NamedTemporaryCase>& param) {
       return param.param.name;
     });
@@ -910,9 +971,9 @@ TEST(Replacement, FailedCloseOfTheNewFileShows) {
        "inject=close:error=EIO:when=" + std::to_string(close_number)},
       dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
   EXPECT_EQ(1, run.exit_status);
-  EXPECT_EQ(visible(error_line("cannot write text file, left damaged:",
-                               "face.txt")),
-            visible(run.standard_error));
+  EXPECT_EQ(
+      visible(error_line("cannot write text file, left damaged:", "face.txt")),
+      visible(run.standard_error));
 }
 
 // --- A write in place that fails --------------------------------------------
