@@ -598,9 +598,21 @@ struct FullDiskCase {
   const Tool* tool;
   std::string old;  // what the output holds before
   bool two_links;   // a second name "other" makes it be written in place
+  // A hole of this many bytes follows the old content, where no block is
+  // yet: writing over it needs blocks of the full disk.
+  off_t hole = 0;
+  // The tool's arguments, when not -w and its input.
+  std::vector<std::string> args = {};
 };
 
 void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+
+// `name` after 1500 "./": the same file, but a header line of 3015 bytes.
+std::string long_name_of(const std::string& name) {
+  std::string path;
+  for (int step = 0; step < 1500; ++step) path += "./";
+  return path + name;
+}
 
 class FullDiskTest : public testing::TestWithParam<FullDiskCase> {};
 
@@ -615,18 +627,22 @@ TEST_P(FullDiskTest, OldFileStaysWhole) {
   if (!disk.refusal().empty()) GTEST_SKIP() << disk.refusal();
   write_file(disk.path(tool.input), tool.input_bytes);
   write_file(disk.path(tool.output), c.old);
+  const off_t size = off_t(c.old.size()) + c.hole;
+  ASSERT_EQ(0, truncate(disk.path(tool.output).c_str(), size));
+  const std::string old = c.old + std::string(size_t(c.hole), '\0');
   const std::string other = "other" + tool.extension;
   if (c.two_links) {
     ASSERT_EQ(0,
               link(disk.path(tool.output).c_str(), disk.path(other).c_str()));
   }
   disk.fill_up();
-  expect_run(run_program(
-                 invocation_for(tool.program, disk.root(), {"-w", tool.input})),
-             "", output_error(tool, "cannot write"), 1);
-  EXPECT_EQ(visible(c.old), visible(read_file(disk.path(tool.output))));
+  const std::vector<std::string> args =
+      c.args.empty() ? std::vector<std::string>{"-w", tool.input} : c.args;
+  expect_run(run_program(invocation_for(tool.program, disk.root(), args)), "",
+             output_error(tool, "cannot write"), 1);
+  EXPECT_EQ(visible(old), visible(read_file(disk.path(tool.output))));
   if (c.two_links) {
-    EXPECT_EQ(visible(c.old), visible(read_file(disk.path(other))));
+    EXPECT_EQ(visible(old), visible(read_file(disk.path(other))));
   }
   EXPECT_EQ(std::vector<std::string>{}, temporary_files(disk.root()));
 }
@@ -641,7 +657,18 @@ INSTANTIATE_TEST_SUITE_P(
         // An icon fits in the block that any old content already holds, so
         // only an empty old icon needs space that is not there.
         FullDiskCase{"PixpackTwoLinks", &pixpack_tool(), "", true},
-        FullDiskCase{"PixdumpOneLink", &pixdump_tool(), kOldText, false}),
+        FullDiskCase{"PixdumpOneLink", &pixdump_tool(), kOldText, false},
+        // A page of old text, then a hole: the new text, a page and more
+        // with its long header line, is no longer than the old but reaches
+        // into the hole, for which the disk has no block. The space is to
+        // be reserved before the first byte changes, not found missing
+        // once the first page is written.
+        FullDiskCase{"PixdumpTwoLinksOverAHole",
+                     &pixdump_tool(),
+                     std::string(4096, 'o'),
+                     true,
+                     1024,
+                     {"-w", "-h", "-oface.txt", long_name_of("face.icn")}}),
     [](const testing::TestParamInfo<FullDiskCase>& param) {
       return param.param.name;
     });
