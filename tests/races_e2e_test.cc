@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -42,6 +43,10 @@ const std::vector<std::string> kAsOtherUser = {
 constexpr mode_t kRootFileMode = 0600;
 constexpr mode_t kOtherUsersFileMode = 0666;
 constexpr mode_t kDirectoryMode = 0755;
+
+// The umask the tools run with, and the mode it leaves a new file of theirs.
+constexpr mode_t kToolsUmask = 022;
+constexpr mode_t kNewFileMode = 0666 & ~kToolsUmask;
 
 const char kOldText[] = "old\r\n";
 const char kRootsSecret[] = "root's own\n";
@@ -221,7 +226,9 @@ class Flipper {
     }
     return true;
   }
-  void resume() { kill(pid_, SIGCONT); }
+  void resume() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
+  }
 
  private:
   pid_t pid_ = -1;
@@ -341,7 +348,7 @@ struct RaceCase {
   std::string spare;
   bool appears = false;
   std::string output;  // what the tool writes, wherever it writes it
-  // A file the tool may make anew, root's as the umask 022 leaves it.
+  // A file the tool may make anew, root's, of kNewFileMode.
   std::string made = "";
 };
 
@@ -397,7 +404,7 @@ std::string tree_faults(const std::string& root, const RaceCase& c,
                                             : kRootFileMode;
     const bool made_by_the_tool = path == c.made && S_ISREG(entry.mode) &&
                                   entry.owner == 0 &&
-                                  (entry.mode & 07777) == 0644;
+                                  (entry.mode & 07777) == kNewFileMode;
     if (!S_ISDIR(entry.mode) && !S_ISREG(entry.mode)) {
       faults << " " << entry.path << " is of mode " << std::oct << entry.mode
              << std::dec << ";";
@@ -413,10 +420,12 @@ std::string tree_faults(const std::string& root, const RaceCase& c,
   }
   std::multiset<std::string> now = names_of(entries, c);
   if (!c.made.empty() && now.count(c.made) == 1) now.erase(c.made);
-  for (const std::string& name : now) {
+  for (const std::string& name :
+       std::set<std::string>(now.begin(), now.end())) {
     if (names.count(name) < now.count(name)) faults << " new " << name << ";";
   }
-  for (const std::string& name : names) {
+  for (const std::string& name :
+       std::set<std::string>(names.begin(), names.end())) {
     if (now.count(name) < names.count(name)) faults << " gone " << name << ";";
   }
   return faults.str();
@@ -466,7 +475,7 @@ RaceRound run_race_in_a_fresh_tree(const RaceCase& c, long deadline, int* runs,
   if (c.appears) flipper_args.insert(flipper_args.begin(), "-a");
   Flipper flipper(dir.root, flipper_args);
   Invocation invocation = invocation_for(c.program, dir.root, c.args);
-  invocation.creation_mask = 022;
+  invocation.creation_mask = int(kToolsUmask);
   while (flipper.failure().empty() && *runs < kRaceRuns &&
          now_ms() < deadline) {
     const RunResult run = run_program(invocation);
