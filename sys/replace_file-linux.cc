@@ -124,7 +124,14 @@ OpenResult open_looked_at(const OutputPath& path, bool sticky,
     return OpenResult::kFailed;
   }
   if (same_file(looked_at, identity_of_status(*status))) {
-    return OpenResult::kOpened;
+    if (status->stx_nlink > 0) return OpenResult::kOpened;
+    // Removed since it was opened: written, it would be lost with it.
+    struct statx now;
+    const bool gone = statx(path.directory, path.name, AT_SYMLINK_NOFOLLOW,
+                            kIdentityFields, &now) != 0 &&
+                      errno == ENOENT;
+    close(*fd);
+    return gone ? OpenResult::kGone : OpenResult::kChanged;
   }
   const bool made = sticky && made_by_this_open(path, *status);
   if (made) unlinkat(path.directory, path.name, 0);

@@ -1,7 +1,11 @@
 // file_metadata.cc - a file's owner, mode, ACL, extended attributes, inode
-// flags and links, read through the system and its own programs.
+// flags, project ID and links, read through the system and its own
+// programs.
 #include "tests/file_metadata.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -60,6 +64,23 @@ std::string inode_flags(const std::string& path) {
                               : "(lsattr failed)";
 }
 
+// The project ID and the flags that FS_IOC_FSGETXATTR reads (XFS's own
+// among them, which lsattr does not show), or "(none)" where the file
+// system keeps none. Whether the file has blocks reserved past its end or an
+// attribute fork is left out: those follow from what was written to it,
+// and a file given everything else has them or not alike.
+std::string project_and_flags(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  struct fsxattr attributes = {};
+  const bool read = fd >= 0 && ioctl(fd, FS_IOC_FSGETXATTR, &attributes) == 0;
+  if (fd >= 0) close(fd);
+  if (!read) return "(none)";
+  char shown[64];
+  snprintf(shown, sizeof shown, "%u, xflags %#x", attributes.fsx_projid,
+           attributes.fsx_xflags & ~(FS_XFLAG_PREALLOC | FS_XFLAG_HASATTR));
+  return shown;
+}
+
 }  // namespace
 
 std::string acl_programs_missing() {
@@ -98,7 +119,8 @@ std::string file_metadata(const std::string& path) {
   return "owner " + std::to_string(status.st_uid) + ", group " +
          std::to_string(status.st_gid) + "\nmode " + mode + "\nacl" +
          acl_entries(path) + "\nattributes" + extended_attributes(path) +
-         "\nflags " + inode_flags(path) + "\nlinks " +
+         "\nflags " + inode_flags(path) + "\nproject " +
+         project_and_flags(path) + "\nlinks " +
          std::to_string(status.st_nlink) + "\ncontent " +
          visible(read_file(path)) + "\n";
 }

@@ -7,11 +7,12 @@
 
 // The file `path` leads to, one line for each of: owner and group,
 // permission bits (07000 included), ACL entries (as getfacl -c lists them),
-// the other extended attributes (user.*, trusted.*, security.*), the inode flags (as lsattr shows them),
-// the link count, and the content, its bytes shown. An ACL or the flags read
-// as "(no getfacl)" or "(no lsattr)" where the program is missing, the same
-// for every file. Two files that a user could not tell apart, name and
-// inode number aside, yield the same text.
+// the other extended attributes (user.*, trusted.*, security.*), the inode
+// flags (as lsattr shows them), the project ID and the flags of
+// FS_IOC_FSGETXATTR, the link count, and the content, its bytes shown. An
+// ACL or the flags read as "(no getfacl)" or "(no lsattr)" where the program
+// is missing, the same for every file. Two files that a user could not tell
+// apart, name and inode number aside, yield the same text.
 std::string file_metadata(const std::string& path);
 
 // Why an ACL or an inode flag cannot be set or read here: the program

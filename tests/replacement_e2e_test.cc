@@ -2,7 +2,9 @@
 // where the system lets the user write it, keeping what a rewrite in place
 // keeps, and never damaged or left half-made without a word.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -11,8 +13,10 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -172,6 +176,85 @@ std::string tool_and_case_name(
   return param.param.first->label + "_" + param.param.second.name;
 }
 
+// --- A file system of the test's own ---------------------------------------
+
+// The kinds of file system a test can make for itself.
+enum class FileSystemType { kExt4, kXfs };
+
+// A small file system, made in an image file in the test's own directory
+// and mounted there while the object lives: ext4 of 1 KiB blocks, or XFS
+// as small as mkfs.xfs makes one.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const TempDir& dir,
+                           FileSystemType type = FileSystemType::kExt4)
+      : root_(dir.path("mnt")) {
+    if (!is_root()) {
+      refusal_ = "mounting needs root";
+      return;
+    }
+    const bool xfs = type == FileSystemType::kXfs;
+    const std::string image = dir.path("disk.img");
+    const std::vector<std::string> make =
+        xfs ? std::vector<std::string>{"mkfs.xfs", "-q", "-f", image}
+            : std::vector<std::string>{"mkfs.ext4", "-q", "-F", "-b",
+                                       "1024",      "-m", "0",  image};
+    if (program_on_path(make[0]).empty()) {
+      refusal_ = make[0] + " is not installed (package " +
+                 (xfs ? "xfsprogs" : "e2fsprogs") + ")";
+      return;
+    }
+    // mkfs.xfs makes nothing smaller than 300 MiB; the image is sparse.
+    const off_t size = xfs ? off_t(300) << 20 : off_t(2) << 20;
+    const int fd = open(image.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const bool sized = fd >= 0 && ftruncate(fd, size) == 0;
+    if (fd >= 0) close(fd);
+    if (!sized || mkdir(root_.c_str(), 0755) != 0) {
+      refusal_ = "cannot make the image";
+      return;
+    }
+    refusal_ = host_step(make);
+    if (!refusal_.empty()) return;
+    refusal_ = host_step({"mount", "-o", "loop", image, root_});
+    if (!refusal_.empty()) refusal_ = "mounting refused: " + refusal_;
+    mounted_ = refusal_.empty();
+  }
+  ~SmallFileSystem() {
+    if (mounted_ && run_host({"umount", root_}).exit_status != 0)
+      run_host({"umount", "-l", root_});
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+  // Why it could not be made and mounted here; empty when it is mounted.
+  const std::string& refusal() const { return refusal_; }
+  const std::string& root() const { return root_; }
+  std::string path(const std::string& name) const { return root_ + "/" + name; }
+
+  // Fills it until not one more byte fits, with files named fill<n>.
+  void fill_up() const {
+    const std::string block(1024, 'f');
+    // Blocks that were held back for writes not yet made come free once
+    // the writes are made: it is full only when a further file gets nothing.
+    for (int round = 0; round < 16; ++round) {
+      const std::string name = path("fill" + std::to_string(round));
+      const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd < 0) break;
+      size_t put = 0;
+      for (ssize_t got; (got = write(fd, block.data(), block.size())) > 0;)
+        put += size_t(got);
+      fsync(fd);
+      close(fd);
+      if (put == 0) return;
+    }
+  }
+
+ private:
+  std::string root_;
+  std::string refusal_;
+  bool mounted_ = false;
+};
+
 // --- Permission, as the system judges it -----------------------------------
 
 // `invocation` run as the user nobody when the test runs as root; as it is
@@ -295,6 +378,9 @@ struct MetadataCase {
   // Done once both are prepared, to the directory that holds them.
   std::function<std::string(const std::string& dir)> prepare_directory;
   bool two_links = false;  // each has a second name
+  // The files are laid out on a file system of this type made for the
+  // test, rather than in its directory.
+  std::optional<FileSystemType> file_system;
 };
 
 void PrintTo(const ToolAnd<MetadataCase>& c, std::ostream* os) {
@@ -389,9 +475,9 @@ std::vector<MetadataCase> metadata_cases() {
       // A capability given to a program: a rewrite takes it away.
       {"FileCapability", 022,
        [](const std::string&, const std::string& file) {
-         return set_attribute(file, "security.capability",
-                              std::string("\1\0\0\2\0\x20\0\0", 8) +
-                                  std::string(12, '\0'));
+         return set_attribute(
+             file, "security.capability",
+             std::string("\1\0\0\2\0\x20\0\0", 8) + std::string(12, '\0'));
        }},
   };
   // Each inode flag that a file may carry and a rewrite leaves alone (not
@@ -405,6 +491,16 @@ std::vector<MetadataCase> metadata_cases() {
       {"DirectAccessFlag", 'x'}};
   for (const auto& [name, letter] : flags)
     cases.push_back(flag_case(name, letter));
+  // A project ID, as XFS keeps one for its quotas.
+  MetadataCase project;
+  project.name = "XfsProjectId";
+  project.file_system = FileSystemType::kXfs;
+  project.prepare = [](const std::string&, const std::string& file) {
+    if (program_on_path("xfs_io").empty())
+      return std::string("xfs_io is not installed (package xfsprogs)");
+    return host_step({"xfs_io", "-c", "chproj 42", file});
+  };
+  cases.push_back(project);
   MetadataCase linked;
   linked.name = "TwoHardLinks";
   linked.two_links = true;
@@ -421,9 +517,16 @@ TEST_P(MetadataTest, ReplacedFileKeepsWhatARewriteInPlaceKeeps) {
   SKIP_ON_WINDOWS(kLinuxOnly);
   const auto& [tool, c] = GetParam();
   TempDir dir;
-  const std::string output = dir.path(tool->output);
-  const std::string twin = dir.path("twin" + tool->extension);
-  write_file(dir.path(tool->input), tool->input_bytes);
+  std::optional<SmallFileSystem> disk;
+  std::string root = dir.root;
+  if (c.file_system) {
+    disk.emplace(dir, *c.file_system);
+    if (!disk->refusal().empty()) GTEST_SKIP() << disk->refusal();
+    root = disk->root();
+  }
+  const std::string output = root + "/" + tool->output;
+  const std::string twin = root + "/twin" + tool->extension;
+  write_file(root + "/" + tool->input, tool->input_bytes);
   Files expected = {{tool->input, tool->input_bytes},
                     {tool->output, tool->new_bytes},
                     {"twin" + tool->extension, tool->new_bytes}};
@@ -431,22 +534,22 @@ TEST_P(MetadataTest, ReplacedFileKeepsWhatARewriteInPlaceKeeps) {
     write_file(file, kOldText);
     ASSERT_EQ(0, chmod(file.c_str(), 0644));
     if (c.prepare) {
-      const std::string refusal = c.prepare(dir.root, file);
+      const std::string refusal = c.prepare(root, file);
       if (!refusal.empty()) GTEST_SKIP() << refusal;
     }
     if (c.two_links) {
       ASSERT_EQ(0, link(file.c_str(), (file + "-link").c_str()));
-      expected[file.substr(dir.root.size() + 1) + "-link"] = tool->new_bytes;
+      expected[file.substr(root.size() + 1) + "-link"] = tool->new_bytes;
     }
   }
   if (c.prepare_directory) {
-    const std::string refusal = c.prepare_directory(dir.root);
+    const std::string refusal = c.prepare_directory(root);
     if (!refusal.empty()) GTEST_SKIP() << refusal;
   }
   const ino_t inode = inode_of(output);
   rewrite_in_place(twin, tool->new_bytes);
   Invocation invocation =
-      invocation_for(tool->program, dir.root, {"-w", tool->input});
+      invocation_for(tool->program, root, {"-w", tool->input});
   invocation.creation_mask = int(c.creation_mask);
   expect_run(run_program(invocation), "", "", 0);
   EXPECT_EQ(file_metadata(twin), file_metadata(output));
@@ -457,7 +560,7 @@ TEST_P(MetadataTest, ReplacedFileKeepsWhatARewriteInPlaceKeeps) {
   } else {
     EXPECT_NE(inode, inode_of(output));
   }
-  expect_directory(dir.root, expected);
+  expect_directory(root, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replacement, MetadataTest,
@@ -494,78 +597,26 @@ TEST(Replacement, NewFileTakesTheDirectoryDefaultAcl) {
 
 // --- A full disk ------------------------------------------------------------
 
-// A small ext4 file system of 1 KiB blocks, made in an image file in the
-// test's own directory and mounted there while the object lives.
-class SmallFileSystem {
- public:
-  explicit SmallFileSystem(const TempDir& dir) : root_(dir.path("mnt")) {
-    if (!is_root()) {
-      refusal_ = "mounting needs root";
-      return;
-    }
-    if (program_on_path("mkfs.ext4").empty()) {
-      refusal_ = "mkfs.ext4 is not installed (package e2fsprogs)";
-      return;
-    }
-    const std::string image = dir.path("ext4.img");
-    const int fd = open(image.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    const bool sized = fd >= 0 && ftruncate(fd, 2 << 20) == 0;
-    if (fd >= 0) close(fd);
-    if (!sized || mkdir(root_.c_str(), 0755) != 0) {
-      refusal_ = "cannot make the image";
-      return;
-    }
-    refusal_ =
-        host_step({"mkfs.ext4", "-q", "-F", "-b", "1024", "-m", "0", image});
-    if (!refusal_.empty()) return;
-    refusal_ = host_step({"mount", "-o", "loop", image, root_});
-    if (!refusal_.empty()) refusal_ = "mounting refused: " + refusal_;
-    mounted_ = refusal_.empty();
-  }
-  ~SmallFileSystem() {
-    if (mounted_ && run_host({"umount", root_}).exit_status != 0)
-      run_host({"umount", "-l", root_});
-  }
-  SmallFileSystem(const SmallFileSystem&) = delete;
-  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-  // Why it could not be made and mounted here; empty when it is mounted.
-  const std::string& refusal() const { return refusal_; }
-  const std::string& root() const { return root_; }
-  std::string path(const std::string& name) const { return root_ + "/" + name; }
-
-  // Fills it until not one more byte fits, with files named fill<n>.
-  void fill_up() const {
-    const std::string block(1024, 'f');
-    // Blocks that were held back for writes not yet made come free once
-    // the writes are made: it is full only when a further file gets nothing.
-    for (int round = 0; round < 16; ++round) {
-      const std::string name = path("fill" + std::to_string(round));
-      const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-      if (fd < 0) break;
-      size_t put = 0;
-      for (ssize_t got; (got = write(fd, block.data(), block.size())) > 0;)
-        put += size_t(got);
-      fsync(fd);
-      close(fd);
-      if (put == 0) return;
-    }
-  }
-
- private:
-  std::string root_;
-  std::string refusal_;
-  bool mounted_ = false;
-};
-
 struct FullDiskCase {
   std::string name;
   const Tool* tool;
   std::string old;  // what the output holds before
   bool two_links;   // a second name "other" makes it be written in place
+  // A hole of this many bytes follows the old content, where no block is
+  // yet: writing over it needs blocks of the full disk.
+  off_t hole = 0;
+  // The tool's arguments, when not -w and its input.
+  std::vector<std::string> args = {};
 };
 
 void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+
+// `name` after 1500 "./": the same file, but a header line of 3015 bytes.
+std::string long_name_of(const std::string& name) {
+  std::string path;
+  for (int step = 0; step < 1500; ++step) path += "./";
+  return path + name;
+}
 
 class FullDiskTest : public testing::TestWithParam<FullDiskCase> {};
 
@@ -580,18 +631,22 @@ TEST_P(FullDiskTest, OldFileStaysWhole) {
   if (!disk.refusal().empty()) GTEST_SKIP() << disk.refusal();
   write_file(disk.path(tool.input), tool.input_bytes);
   write_file(disk.path(tool.output), c.old);
+  const off_t size = off_t(c.old.size()) + c.hole;
+  ASSERT_EQ(0, truncate(disk.path(tool.output).c_str(), size));
+  const std::string old = c.old + std::string(size_t(c.hole), '\0');
   const std::string other = "other" + tool.extension;
   if (c.two_links) {
     ASSERT_EQ(0,
               link(disk.path(tool.output).c_str(), disk.path(other).c_str()));
   }
   disk.fill_up();
-  expect_run(run_program(
-                 invocation_for(tool.program, disk.root(), {"-w", tool.input})),
-             "", output_error(tool, "cannot write"), 1);
-  EXPECT_EQ(visible(c.old), visible(read_file(disk.path(tool.output))));
+  const std::vector<std::string> args =
+      c.args.empty() ? std::vector<std::string>{"-w", tool.input} : c.args;
+  expect_run(run_program(invocation_for(tool.program, disk.root(), args)), "",
+             output_error(tool, "cannot write"), 1);
+  EXPECT_EQ(visible(old), visible(read_file(disk.path(tool.output))));
   if (c.two_links) {
-    EXPECT_EQ(visible(c.old), visible(read_file(disk.path(other))));
+    EXPECT_EQ(visible(old), visible(read_file(disk.path(other))));
   }
   EXPECT_EQ(std::vector<std::string>{}, temporary_files(disk.root()));
 }
@@ -606,7 +661,18 @@ INSTANTIATE_TEST_SUITE_P(
         // An icon fits in the block that any old content already holds, so
         // only an empty old icon needs space that is not there.
         FullDiskCase{"PixpackTwoLinks", &pixpack_tool(), "", true},
-        FullDiskCase{"PixdumpOneLink", &pixdump_tool(), kOldText, false}),
+        FullDiskCase{"PixdumpOneLink", &pixdump_tool(), kOldText, false},
+        // A page of old text, then a hole: the new text, a page and more
+        // with its long header line, is no longer than the old but reaches
+        // into the hole, for which the disk has no block. The space is to
+        // be reserved before the first byte changes, not found missing
+        // once the first page is written.
+        FullDiskCase{"PixdumpTwoLinksOverAHole",
+                     &pixdump_tool(),
+                     std::string(4096, 'o'),
+                     true,
+                     1024,
+                     {"-w", "-h", "-oface.txt", long_name_of("face.icn")}}),
     [](const testing::TestParamInfo<FullDiskCase>& param) {
       return param.param.name;
     });
@@ -757,10 +823,10 @@ TEST(Replacement, SigtermWhileTheTemporaryExistsWaitsForItsRename) {
     if (!strace_knows(call)) continue;
     TempDir dir;
     make_files(dir.root, {{"face.icn", face_icon()}, {"face.txt", kOldText}});
-    const RunResult run = run_traced(
-        {"-f", "-o", "/dev/null", "-e",
-         "inject=" + call + ":signal=SIGTERM:when=1"},
-        dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
+    const RunResult run =
+        run_traced({"-f", "-o", "/dev/null", "-e",
+                    "inject=" + call + ":signal=SIGTERM:when=1"},
+                   dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
     EXPECT_EQ(SIGTERM, run.signal) << call;
     expect_directory(dir.root,
                      {{"face.icn", face_icon()}, {"face.txt", face_text()}});
@@ -769,6 +835,43 @@ TEST(Replacement, SigtermWhileTheTemporaryExistsWaitsForItsRename) {
 
 // The sanitizer's leak check cannot run under a tracer.
 const char kNoLeakCheck[] = "ASAN_OPTIONS=detect_leaks=0";
+
+// A name that another file takes while the tool writes the new content
+// (after it opened the old file, before its rename) is not written: the file
+// that took the name stays as it is, and the error line says the name cannot
+// be opened. strace holds the tool at its first write, the temporary file's,
+// for a second; the test swaps the name as soon as inotify shows that the
+// tool has opened the old file.
+TEST(Replacement, NameTakenWhileTheNewFileIsWrittenIsNotReplaced) {
+  SKIP_ON_WINDOWS("strace");
+  const std::string refusal = strace_refusal();
+  if (!refusal.empty()) GTEST_SKIP() << refusal;
+  TempDir dir;
+  make_files(dir.root, {{"face.icn", face_icon()},
+                        {"face.txt", kOldText},
+                        {"newer.txt", "newer\r\n"}});
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_LE(0, watch);
+  ASSERT_LE(0, inotify_add_watch(watch, dir.path("face.txt").c_str(), IN_OPEN));
+  RunResult run;
+  std::thread tool([&] {
+    run = run_traced({"-f", "-E", kNoLeakCheck, "-o", "/dev/null", "-e",
+                      "inject=write:delay_enter=1000000:when=1"},
+                     dir.root, PIXDUMP_PROGRAM, {"-w", "face.icn"});
+  });
+  struct pollfd opened = {watch, POLLIN, 0};
+  const bool seen = poll(&opened, 1, kTimeoutMs) == 1;
+  if (seen) {
+    EXPECT_EQ(0, rename(dir.path("newer.txt").c_str(),
+                        dir.path("face.txt").c_str()));
+  }
+  tool.join();
+  close(watch);
+  ASSERT_TRUE(seen) << "the tool never opened face.txt";
+  expect_run(run, "", error_line("cannot open text file:", "face.txt"), 1);
+  expect_directory(dir.root,
+                   {{"face.icn", face_icon()}, {"face.txt", "newer\r\n"}});
+}
 
 // Where no unnamed temporary file can be made (a file system without
 // O_TMPFILE, as strace makes this one), the temporary has a name from the
@@ -816,7 +919,12 @@ TEST_P(NamedTemporaryTest, LeavesNoTemporaryBehind) {
   const size_t unnamed_open = unnamed_open_number(c.args, c.before);
   ASSERT_NE(0u, unnamed_open) << "no O_TMPFILE open to refuse";
   std::vector<std::string> strace_args = {
-      "-f", "-E", kNoLeakCheck, "-o", "/dev/null", "-e",
+      "-f",
+      "-E",
+      kNoLeakCheck,
+      "-o",
+      "/dev/null",
+      "-e",
       "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed_open)};
   if (!c.inject.empty()) {
     strace_args.push_back("-e");
@@ -837,31 +945,51 @@ TEST_P(NamedTemporaryTest, LeavesNoTemporaryBehind) {
 INSTANTIATE_TEST_SUITE_P(
     Replacement, NamedTemporaryTest,
     testing::Values(
-        NamedTemporaryCase{"ReplacesTheText", {"-w", "face.icn"},
-                           {{"face.icn", face_icon()}, {"face.txt", kOldText}},
-                           "", {{"face.icn", face_icon()}, {"face.txt", face_text()}},
-                           "", 0, 0},
-        NamedTemporaryCase{"FullDiskAtItsWrite", {"-w", "face.icn"},
+        NamedTemporaryCase{
+            "ReplacesTheText",
+            {"-w", "face.icn"},
+            {{"face.icn", face_icon()}, {"face.txt", kOldText}},
+            "",
+            {{"face.icn", face_icon()}, {"face.txt", face_text()}},
+            "",
+            0,
+            0},
+        NamedTemporaryCase{"FullDiskAtItsWrite",
+                           {"-w", "face.icn"},
                            {{"face.icn", face_icon()}, {"face.txt", kOldText}},
                            "write:error=ENOSPC:when=1",
                            {{"face.icn", face_icon()}, {"face.txt", kOldText}},
-                           error_line("cannot write text file:", "face.txt"), 1, 0},
-        NamedTemporaryCase{"NewTextFullDiskAtItsWrite", {"face.icn"},
-                           {{"face.icn", face_icon()}}, "write:error=ENOSPC:when=1",
+                           error_line("cannot write text file:", "face.txt"),
+                           1,
+                           0},
+        NamedTemporaryCase{"NewTextFullDiskAtItsWrite",
+                           {"face.icn"},
                            {{"face.icn", face_icon()}},
-                           error_line("cannot write text file:", "face.txt"), 1, 0},
+                           "write:error=ENOSPC:when=1",
+                           {{"face.icn", face_icon()}},
+                           error_line("cannot write text file:", "face.txt"),
+                           1,
+                           0},
         // A file system without the exclusive rename: the new text is linked
         // under its name, and the temporary name removed.
-        NamedTemporaryCase{"NewTextWithoutExclusiveRename", {"face.icn"},
-                           {{"face.icn", face_icon()}},
-                           "renameat2:error=EINVAL:when=1",
-                           {{"face.icn", face_icon()}, {"face.txt", face_text()}},
-                           "", 0, 0},
-        NamedTemporaryCase{"SigtermAtItsWrite", {"-w", "face.icn"},
-                           {{"face.icn", face_icon()}, {"face.txt", kOldText}},
-                           "write:signal=SIGTERM:when=1",
-                           {{"face.icn", face_icon()}, {"face.txt", face_text()}},
-                           "", 0, SIGTERM}),
+        NamedTemporaryCase{
+            "NewTextWithoutExclusiveRename",
+            {"face.icn"},
+            {{"face.icn", face_icon()}},
+            "renameat2:error=EINVAL:when=1",
+            {{"face.icn", face_icon()}, {"face.txt", face_text()}},
+            "",
+            0,
+            0},
+        NamedTemporaryCase{
+            "SigtermAtItsWrite",
+            {"-w", "face.icn"},
+            {{"face.icn", face_icon()}, {"face.txt", kOldText}},
+            "write:signal=SIGTERM:when=1",
+            {{"face.icn", face_icon()}, {"face.txt", face_text()}},
+            "",
+            0,
+            SIGTERM}),
     [](const testing::TestParamInfo<NamedTemporaryCase>& param) {
       return param.param.name;
     });
