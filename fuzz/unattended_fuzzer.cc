@@ -46,6 +46,7 @@
 #include "pixpack/convert_text_source.h"
 #include "pixpack/pixpack_driver.h"
 #include "sys/files.h"
+#include "sys/replace_file.h"
 
 namespace {
 
@@ -867,6 +868,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (input.pack) in_swap.emplace(kStandardInput, stream);
     g_appearing = input.appearing;
     g_appeared = false;
+    // A run of a tool keeps the directory it writes in for its next file;
+    // the scratch directory is made anew for every run of this process.
+    forget_kept_directory();
     set_file_size_limit(input.limit);
     errors = input.pack ? run_pixpack(argc, argv.data(), convert_text_source)
                         : run_pixdump(argc, argv.data(), convert_icon_file);
