@@ -156,7 +156,7 @@ void keep_picture(GdkPixbuf* picture, GdkPixbufAnimation* /*animation*/,
 }
 
 // The whole file at once: one byte past a record is enough to refuse it.
-GdkPixbuf* load(FILE* file, GError** error) {
+GdkPixbuf* load_at_once(FILE* file, GError** error) {
   guchar bytes[kIconBytes + 1];
   const size_t length = fread(bytes, 1, sizeof bytes, file);
   if (ferror(file)) {
@@ -272,7 +272,7 @@ extern "C" G_MODULE_EXPORT void fill_info(GdkPixbufFormat* info) {
 }
 
 extern "C" G_MODULE_EXPORT void fill_vtable(GdkPixbufModule* module) {
-  module->load = load;
+  module->load = load_at_once;
   module->begin_load = begin_load;
   module->stop_load = stop_load;
   module->load_increment = load_increment;

@@ -45,6 +45,8 @@ void on_size(int* width, int* height, gpointer data) {
   if (seen->no_picture) *width = *height = 0;
 }
 
+// The callbacks' types are gdk-pixbuf's, pointers to const or not.
+// cppcheck-suppress constParameter
 void on_prepared(GdkPixbuf* picture, GdkPixbufAnimation* animation,
                  gpointer data) {
   auto* seen = static_cast<Seen*>(data);
@@ -55,6 +57,7 @@ void on_prepared(GdkPixbuf* picture, GdkPixbufAnimation* animation,
   seen->picture = picture;
 }
 
+// cppcheck-suppress constParameter
 void on_updated(GdkPixbuf* picture, int x, int y, int width, int height,
                 gpointer data) {
   auto* seen = static_cast<Seen*>(data);
