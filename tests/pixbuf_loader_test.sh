@@ -65,6 +65,8 @@ cp face.icn face-without-extension
 
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
+# What the last program said on standard error, without GLib's blank lines.
+said() { sed '/^$/d' "$dir/err"; }
 # The pixels of a PNG, as a PPM and its alpha as a PGM, against the icon's:
 # black for on, white for off, every one opaque.
 same_pixels() {
@@ -88,7 +90,7 @@ for icon in *.icn face-without-extension; do
   count=$((count + 1))
   rm -f out.png
   if ! thumbnail "$icon" out.png 2>"$dir/err"; then
-    fail "the thumbnailer cannot draw $icon: $(cat "$dir/err")"
+    fail "the thumbnailer cannot draw $icon: $(said)"
   elif ! same_pixels "$icon" out.png; then
     fail "the thumbnail of $icon is not the icon's pixels:"
     od -A d -t x1 "$icon" | head -n 4
@@ -97,13 +99,13 @@ for icon in *.icn face-without-extension; do
   # Read at once and saved as a PNG, then as an icon file again.
   rm -f whole.png back.icn
   if ! "$convert" "$icon" whole.png png >"$dir/out" 2>"$dir/err"; then
-    fail "gdk_pixbuf_new_from_file cannot read $icon: $(cat "$dir/err")"
+    fail "gdk_pixbuf_new_from_file cannot read $icon: $(said)"
   elif [ "$(cat "$dir/out")" != "icn 44 32" ]; then
     fail "gdk_pixbuf_get_file_info takes $icon for $(cat "$dir/out")"
   elif ! same_pixels "$icon" whole.png; then
     fail "the picture of $icon read at once is not the icon's pixels"
   elif ! "$convert" whole.png back.icn icn >/dev/null 2>"$dir/err"; then
-    fail "the picture of $icon cannot be saved as an icon file: $(cat "$dir/err")"
+    fail "the picture of $icon cannot be saved as an icon file: $(said)"
   elif ! "$icntopbm" back.icn >"$dir/back.pbm" ||
        ! "$icntopbm" "$icon" | cmp -s - "$dir/back.pbm"; then
     fail "$icon read and saved back is another icon"
@@ -128,12 +130,12 @@ for case in "short.icn:Icon file too short: 199 bytes" \
   elif [ -e out.png ]; then
     fail "the thumbnailer refuses $icon but writes a PNG"
   elif [ "$icon" != empty.icn ] && ! grep -qF "$reason" "$dir/err"; then
-    fail "the thumbnailer refuses $icon, not for \"$reason\": $(cat "$dir/err")"
+    fail "the thumbnailer refuses $icon, not for \"$reason\": $(said)"
   fi
   if "$convert" "$icon" >/dev/null 2>"$dir/err"; then
     fail "gdk_pixbuf_new_from_file reads $icon"
   elif ! grep -qF "$reason" "$dir/err"; then
-    fail "gdk_pixbuf_new_from_file refuses $icon, not for \"$reason\": $(cat "$dir/err")"
+    fail "gdk_pixbuf_new_from_file refuses $icon, not for \"$reason\": $(said)"
   fi
 done
 
@@ -164,7 +166,7 @@ for case in "colours.png:101011${zeros#??????}:$zeros" \
     i=1; while [ $i -lt 32 ]; do echo "$rest"; i=$((i + 1)); done; } >want.txt
   rm -f saved.icn
   if ! "$convert" "$png" saved.icn icn >/dev/null 2>"$dir/err"; then
-    fail "$png cannot be saved as an icon file: $(cat "$dir/err")"
+    fail "$png cannot be saved as an icon file: $(said)"
   elif ! "$icntopbm" -plain saved.icn | diff want.txt - >"$dir/diff"; then
     fail "$png saved as an icon file has other pixels:"
     cat "$dir/diff"
@@ -183,7 +185,7 @@ for case in "wide.png::An icon file holds a picture of 44 x 32 pixels, not 45 x 
   elif [ -e refused.icn ]; then
     fail "$png refused as an icon file${option:+ with $option}, but a file is left"
   elif ! grep -qF "$reason" "$dir/err"; then
-    fail "$png refused, not for \"$reason\": $(cat "$dir/err")"
+    fail "$png refused, not for \"$reason\": $(said)"
   fi
 done
 
