@@ -23,3 +23,7 @@ if(PIXTOOLS_QEMU)
   find_program(PIXTOOLS_QEMU_PROGRAM ${PIXTOOLS_QEMU} REQUIRED)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PIXTOOLS_QEMU_PROGRAM} -L ${PIXTOOLS_SYSROOT})
 endif()
+
+# The gdk-pixbuf loader is built for this machine's gdk-pixbuf alone, which
+# pkg-config describes and whose thumbnailer its tests run.
+set(PIXTOOLS_PIXBUF_LOADER OFF CACHE BOOL "")

@@ -10,6 +10,11 @@
 # "Windows" build, install or cross-build the project from its clone, and
 # are not run here: .ci/run runs the quick start's commands, .ci/cross and
 # .ci/windows, and .ci/packaging the Debian package's.
+#
+# A recipe that runs gdk-pixbuf's thumbnailer finds the build's gdk-pixbuf
+# loader, PIXTOOLS_PIXBUF_LOADER in the environment, as an installed one, with
+# the icon file's type from cmake/pixtools-mime.xml; without that loader it is
+# not run (and says so).
 #   readme_recipes_test.sh PIXDUMP PIXPACK SOURCE_DIR [EMULATOR...]
 # A cross build's emulator command, when given, starts each tool.
 set -eu
@@ -35,10 +40,35 @@ awk -v out="$work/blocks" '
 count=$(ls "$work/blocks" | wc -l)
 [ "$count" -gt 0 ] || { echo "no recipe found in the README"; exit 1; }
 
+# The loader, listed as gdk-pixbuf's own loaders are, and the icon file's
+# type in a database of types. A loader built with the sanitizers cannot
+# be loaded by gdk-pixbuf's programs, which are built without them.
+no_loader=
+loader=${PIXTOOLS_PIXBUF_LOADER:-}
+if [ -z "$loader" ]; then
+  no_loader="this build has no gdk-pixbuf loader"
+elif ldd "$loader" | grep -qE 'lib(asan|ubsan)\.so'; then
+  no_loader="the loader is built with the sanitizers"
+elif ! command -v gdk-pixbuf-thumbnailer >/dev/null || ! command -v update-mime-database >/dev/null; then
+  no_loader="gdk-pixbuf-thumbnailer or update-mime-database is not installed"
+else
+  export GDK_PIXBUF_MODULE_FILE="$work/loaders.cache"
+  export XDG_DATA_DIRS="$work/share:/usr/share" XDG_DATA_HOME="$work/data"
+  "$PIXTOOLS_PIXBUF_QUERY_LOADERS" "$loader" >"$GDK_PIXBUF_MODULE_FILE"
+  mkdir -p "$work/share/mime/packages"
+  cp "$source_dir/cmake/pixtools-mime.xml" "$work/share/mime/packages/pixtools.xml"
+  update-mime-database "$work/share/mime"
+fi
+
 failed=0
 fail() { echo "FAIL: README line $1 $2:"; cat "$3"; echo; failed=1; }
 for block in "$work/blocks"/*.sh; do
   line=$(basename "$block" .sh | sed 's/^0*//')
+  if [ -n "$no_loader" ] && grep -q 'gdk-pixbuf-thumbnailer' "$block"; then
+    echo "README line $line not run: $no_loader"
+    count=$((count - 1))
+    continue
+  fi
   for where in "without a terminal" "at a terminal"; do
     dir="$work/run"
     rm -rf "$dir" && mkdir "$dir"
