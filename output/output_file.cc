@@ -6,9 +6,9 @@
 #include "sys/file_attributes.h"
 #include "sys/replace_file.h"
 
-OutputResult write_output_file(const char* label, const char* name,
-                               bool overwrite, const FileIdentity& input,
-                               const void* data, size_t size) {
+OutputOutcome write_output_file(const char* label, const char* name,
+                                bool overwrite, const FileIdentity& input,
+                                const void* data, size_t size) {
   // What the user said yes to, so that a new look that finds the same
   // thing there does not ask again.
   FileAttributes approved = {};
@@ -17,14 +17,15 @@ OutputResult write_output_file(const char* label, const char* name,
   // name that keeps changing is given up.
   for (int look = 0; look < 100; ++look) {
     const FileAttributes before = query_attributes(name, !overwrite);
-    if (same_file(before.file_identity, input)) return OutputResult::kSameFile;
+    if (same_file(before.file_identity, input))
+      return {OutputResult::kSameFile, 0};
     const bool asked = before.present && !overwrite &&
                        !(asked_before && same_target(approved, before));
     if (asked) {
       const bool yes = confirm_overwrite(label, name, overwrite, true);
       // The wait gave anyone time to change the path.
       forget_kept_directory();
-      if (!yes) return OutputResult::kRefused;
+      if (!yes) return {OutputResult::kRefused, 0};
     }
     // The answer was given for what stood under the name when it was asked:
     // a file that another has taken the place of since is not written. One
@@ -32,24 +33,25 @@ OutputResult write_output_file(const char* label, const char* name,
     // of the file is what stands there now.
     const FileAttributes now = asked ? query_attributes(name, true) : before;
     if (asked && now.present && !same_target(before, now)) {
-      return OutputResult::kCannotOpen;
+      return {OutputResult::kCannotOpen, 0};
     }
     if (asked) {
       approved = now;
       asked_before = true;
     }
-    switch (replace_file(name, now, data, size)) {
+    const ReplaceOutcome replaced = replace_file(name, now, data, size);
+    switch (replaced.result) {
       case ReplaceResult::kReplaced:
-        return OutputResult::kWritten;
+        return {OutputResult::kWritten, 0};
       case ReplaceResult::kCannotOpen:
-        return OutputResult::kCannotOpen;
+        return {OutputResult::kCannotOpen, replaced.error};
       case ReplaceResult::kCannotWrite:
-        return OutputResult::kCannotWrite;
+        return {OutputResult::kCannotWrite, replaced.error};
       case ReplaceResult::kDamaged:
-        return OutputResult::kDamaged;
+        return {OutputResult::kDamaged, replaced.error};
       case ReplaceResult::kLookAgain:  // a file appeared, or went: look again
         break;
     }
   }
-  return OutputResult::kCannotOpen;
+  return {OutputResult::kCannotOpen, 0};
 }

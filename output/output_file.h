@@ -18,13 +18,21 @@ enum class OutputResult {
                  // change: the file holds neither the old nor the new
 };
 
+// How writing an output file ended, and why where it failed.
+struct OutputOutcome {
+  OutputResult result;
+  // The errno of the call that failed; 0 where none did (a refusal, the
+  // input itself, another file that took the name).
+  int error;
+};
+
 // Writes `size` bytes at `data` as the whole file `name`. Unless `overwrite`
 // is in force, a file that is present is replaced only after the question,
 // asked with `label` ("Output file", "Icon file"); a file that appears under
 // the name after it was looked at gets the question too. A name that leads
 // to `input`, through any link, is never written.
-OutputResult write_output_file(const char* label, const char* name,
-                               bool overwrite, const FileIdentity& input,
-                               const void* data, size_t size);
+OutputOutcome write_output_file(const char* label, const char* name,
+                                bool overwrite, const FileIdentity& input,
+                                const void* data, size_t size);
 
 #endif  // PIXTOOLS_OUTPUT_OUTPUT_FILE_H_

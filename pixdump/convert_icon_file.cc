@@ -48,7 +48,8 @@ DumpResult convert_icon_file(const char* icon_name,
     return reader_is_gone() ? kDumpReaderGone : kDumpCannotWriteText;
   }
   switch (write_output_file("Output file", options.output_name.c_str(),
-                            options.overwrite, input, text.data, text.size)) {
+                            options.overwrite, input, text.data, text.size)
+              .result) {
     case OutputResult::kWritten:
     case OutputResult::kRefused:
       break;

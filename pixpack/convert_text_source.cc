@@ -111,7 +111,8 @@ PackOutcome convert_text_source(const char* text_name,
     if (!complete) break;
     const OutputResult written =
         write_output_file("Icon file", icon_name.c_str(), options.overwrite,
-                          source, icon.bytes, kIconBytes);
+                          source, icon.bytes, kIconBytes)
+            .result;
     if (written == OutputResult::kRefused) break;
     note_failure(&outcome, result_of_writing(written), icon_name);
     if (!options.headers) break;

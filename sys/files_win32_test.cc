@@ -21,7 +21,8 @@ using Contents = std::map<std::string, std::string>;
 // Replaces `name` as a tool does, its attributes looked at just before.
 ReplaceResult replace(const std::string& name, const std::string& bytes) {
   return replace_file(name.c_str(), query_attributes(name.c_str(), true),
-                      bytes.data(), bytes.size());
+                      bytes.data(), bytes.size())
+      .result;
 }
 
 TEST(ReplacingAFile, ReplacesAFileWholeAndCreatesAnAbsentOne) {
@@ -46,7 +47,7 @@ TEST(ReplacingAFile, AFileThatAppearedIsKept) {
   const FileAttributes absent = query_attributes(name.c_str(), true);
   write_file(name, "theirs");
   EXPECT_EQ(ReplaceResult::kLookAgain,
-            replace_file(name.c_str(), absent, "mine", 4));
+            replace_file(name.c_str(), absent, "mine", 4).result);
   EXPECT_EQ(Contents({{"out.icn", "theirs"}}), directory_contents(dir.root));
 }
 

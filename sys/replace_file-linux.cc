@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "sys/file_attributes-linux.h"
 #include "sys/file_metadata-linux.h"
@@ -45,6 +46,17 @@ bool write_all_at(int fd, const char* data, size_t size, off_t offset,
   return true;
 }
 
+// The outcome of a failure, with the errno of the call that just failed,
+// taken before any clean-up can change it.
+ReplaceOutcome failure(ReplaceResult result) { return {result, errno}; }
+
+constexpr ReplaceOutcome kReplaced = {ReplaceResult::kReplaced, 0};
+
+// Another file took the name: no call failed.
+constexpr ReplaceOutcome kChanged = {ReplaceResult::kCannotOpen, 0};
+
+constexpr ReplaceOutcome kLookAgain = {ReplaceResult::kLookAgain, 0};
+
 // Writes the content over the open regular file `fd`, `old_size` bytes
 // long. A full disk or the size limit shows before a byte of the old
 // content has changed: the part past the old end is written first, and
@@ -52,41 +64,33 @@ bool write_all_at(int fd, const char* data, size_t size, off_t offset,
 // stands is reserved (a sparse file's holes need it) without changing the
 // file. Only a failure after that (an I/O error where the old content
 // stood) leaves the file changed.
-ReplaceResult overwrite_open_file(int fd, off_t old_size, const char* data,
-                                  size_t size) {
+ReplaceOutcome overwrite_open_file(int fd, off_t old_size, const char* data,
+                                   size_t size) {
   const size_t kept = std::min(static_cast<size_t>(old_size), size);
   size_t done = 0;
   if (!write_all_at(fd, data + kept, size - kept, static_cast<off_t>(kept),
-                    &done)) {
-    return ftruncate(fd, old_size) == 0 ? ReplaceResult::kCannotWrite
-                                        : ReplaceResult::kDamaged;
-  }
-  if (kept > 0 &&
-      fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(kept)) != 0 &&
-      errno != EOPNOTSUPP && errno != ENOSYS) {
-    return ftruncate(fd, old_size) == 0 ? ReplaceResult::kCannotWrite
-                                        : ReplaceResult::kDamaged;
+                    &done) ||
+      (kept > 0 &&
+       fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(kept)) != 0 &&
+       errno != EOPNOTSUPP && errno != ENOSYS)) {
+    const int error = errno;
+    return {ftruncate(fd, old_size) == 0 ? ReplaceResult::kCannotWrite
+                                         : ReplaceResult::kDamaged,
+            error};
   }
   if (!write_all_at(fd, data, kept, 0, &done)) {
+    const int error = errno;
     if (done == 0 && ftruncate(fd, old_size) == 0) {
-      return ReplaceResult::kCannotWrite;
+      return {ReplaceResult::kCannotWrite, error};
     }
-    return ReplaceResult::kDamaged;
+    return {ReplaceResult::kDamaged, error};
   }
   if (static_cast<off_t>(size) < old_size &&
       ftruncate(fd, static_cast<off_t>(size)) != 0) {
-    return ReplaceResult::kDamaged;
+    return failure(ReplaceResult::kDamaged);
   }
-  return ReplaceResult::kReplaced;
+  return kReplaced;
 }
-
-// How opening the file that was looked at ended.
-enum class OpenResult {
-  kOpened,
-  kFailed,   // errno says why
-  kGone,     // nothing stands under the name now
-  kChanged,  // another file stands under the name now
-};
 
 // True when the open that found `status` under the name, with O_CREAT,
 // most likely made it: an empty file of this user's, of one link, that the
@@ -101,61 +105,56 @@ bool made_by_this_open(const OutputPath& path, const struct statx& status) {
 }
 
 // Opens the file `path` names for writing, as a plain open for writing
-// would, and checks that it is the file `looked_at`. A symbolic link is not
-// followed: one there now is another file. In a sticky directory the open
-// has O_CREAT, so that the system's protection of files there
-// (fs.protected_regular, fs.protected_fifos) refuses what it refuses a
-// shell's `>`; elsewhere O_CREAT changes nothing the system checks, and
-// could only make a file where the one looked at was removed meanwhile.
-OpenResult open_looked_at(const OutputPath& path, bool sticky,
-                          const FileIdentity& looked_at, int flags, int* fd,
-                          struct statx* status) {
+// would, and checks that it is the file `looked_at`: -1 and the outcome when
+// it is not, or cannot be opened. A symbolic link is not followed: one there
+// now is another file. In a sticky directory the open has O_CREAT, so that
+// the system's protection of files there (fs.protected_regular,
+// fs.protected_fifos) refuses what it refuses a shell's `>`; elsewhere
+// O_CREAT changes nothing the system checks, and could only make a file
+// where the one looked at was removed meanwhile. A file that is gone from
+// the name is looked at again.
+int open_looked_at(const OutputPath& path, bool sticky,
+                   const FileIdentity& looked_at, int flags,
+                   struct statx* status, ReplaceOutcome* outcome) {
   flags |= O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
   if (sticky) flags |= O_CREAT;
+  int fd;
   do {
-    *fd = openat(path.directory, path.name, flags, 0666);
-  } while (*fd < 0 && errno == EINTR);
-  if (*fd < 0) {
-    if (errno == ENOENT) return OpenResult::kGone;
-    return errno == ELOOP ? OpenResult::kChanged : OpenResult::kFailed;
+    fd = openat(path.directory, path.name, flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    *outcome = errno == ENOENT  ? kLookAgain
+               : errno == ELOOP ? kChanged
+                                : failure(ReplaceResult::kCannotOpen);
+    return -1;
   }
-  if (statx(*fd, "", AT_EMPTY_PATH, kIdentityFields, status) != 0) {
-    close(*fd);
-    return OpenResult::kFailed;
+  if (statx(fd, "", AT_EMPTY_PATH, kIdentityFields, status) != 0) {
+    *outcome = failure(ReplaceResult::kCannotOpen);
+    close(fd);
+    return -1;
   }
+  bool gone;
   if (same_file(looked_at, identity_of_status(*status))) {
-    if (status->stx_nlink > 0) return OpenResult::kOpened;
+    if (status->stx_nlink > 0) return fd;
     // Removed since it was opened: written, it would be lost with it.
     struct statx now;
-    const bool gone = statx(path.directory, path.name, AT_SYMLINK_NOFOLLOW,
-                            kIdentityFields, &now) != 0 &&
-                      errno == ENOENT;
-    close(*fd);
-    return gone ? OpenResult::kGone : OpenResult::kChanged;
+    gone = statx(path.directory, path.name, AT_SYMLINK_NOFOLLOW,
+                 kIdentityFields, &now) != 0 &&
+           errno == ENOENT;
+  } else {
+    gone = sticky && made_by_this_open(path, *status);
+    if (gone) unlinkat(path.directory, path.name, 0);
   }
-  const bool made = sticky && made_by_this_open(path, *status);
-  if (made) unlinkat(path.directory, path.name, 0);
-  close(*fd);
-  return made ? OpenResult::kGone : OpenResult::kChanged;
-}
-
-ReplaceResult result_of_failed_open(OpenResult opened) {
-  switch (opened) {
-    case OpenResult::kGone:
-      return ReplaceResult::kLookAgain;
-    case OpenResult::kOpened:
-    case OpenResult::kFailed:
-    case OpenResult::kChanged:
-      break;
-  }
-  return ReplaceResult::kCannotOpen;
+  close(fd);
+  *outcome = gone ? kLookAgain : kChanged;
+  return -1;
 }
 
 // Writes a new file under the absent name of `path` without a temporary
 // file, where none can be made: it is made exclusively, and removed again
 // when writing it fails.
-ReplaceResult create_where_it_stands(const OutputPath& path, const void* data,
-                                     size_t size) {
+ReplaceOutcome create_where_it_stands(const OutputPath& path, const void* data,
+                                      size_t size) {
   int fd;
   do {
     fd = openat(path.directory, path.name,
@@ -163,54 +162,50 @@ ReplaceResult create_where_it_stands(const OutputPath& path, const void* data,
                 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    return errno == EEXIST ? ReplaceResult::kLookAgain
-                           : ReplaceResult::kCannotOpen;
+    return errno == EEXIST ? kLookAgain : failure(ReplaceResult::kCannotOpen);
   }
-  bool written = write_all(fd, data, size);
-  written = close_file(fd) && written;
-  if (!written) unlinkat(path.directory, path.name, 0);
-  return written ? ReplaceResult::kReplaced : ReplaceResult::kCannotWrite;
+  ReplaceOutcome outcome = kReplaced;
+  if (!write_all(fd, data, size)) {
+    outcome = failure(ReplaceResult::kCannotWrite);
+    close(fd);
+  } else if (!close_file(fd)) {
+    outcome = failure(ReplaceResult::kCannotWrite);
+  }
+  if (outcome.result != ReplaceResult::kReplaced) {
+    unlinkat(path.directory, path.name, 0);
+  }
+  return outcome;
 }
 
 // Writes a new file under the absent name of `path`: made whole as a
 // temporary file, then given the name. A file that took the name meanwhile
 // is left alone, for a new look to ask about.
-ReplaceResult create_new_file(const OutputPath& path, const void* data,
-                              size_t size) {
+ReplaceOutcome create_new_file(const OutputPath& path, const void* data,
+                               size_t size) {
   TemporaryFile temporary;
   if (!create_temporary(path.directory, TemporaryUse::kNewFile, 0666,
                         &temporary)) {
     return create_where_it_stands(path, data, size);
   }
-  if (!write_all(temporary.fd, data, size)) return ReplaceResult::kCannotWrite;
   // A named file shows a delayed write failure at its close, before it is
   // given the name.
-  if (temporary.named && !close_temporary(&temporary)) {
-    return ReplaceResult::kCannotWrite;
+  if (!write_all(temporary.fd, data, size) ||
+      (temporary.named && !close_temporary(&temporary))) {
+    return failure(ReplaceResult::kCannotWrite);
   }
   switch (place_as_new(&temporary, path.name)) {
     case PlaceResult::kPlaced:
-      return close_temporary(&temporary) ? ReplaceResult::kReplaced
-                                         : ReplaceResult::kCannotWrite;
+      return close_temporary(&temporary) ? kReplaced
+                                         : failure(ReplaceResult::kCannotWrite);
     case PlaceResult::kNameTaken:
     case PlaceResult::kNoUnnamed:  // the new look makes a named one
-      return ReplaceResult::kLookAgain;
+      return kLookAgain;
     case PlaceResult::kFailed:
     case PlaceResult::kNotRenamed:
       break;
   }
-  return ReplaceResult::kCannotWrite;
+  return failure(ReplaceResult::kCannotWrite);
 }
-
-// How replacing an existing file through a temporary one ended.
-enum class Replacement {
-  kReplaced,
-  kInPlace,      // no temporary file can take its place: write it in place
-  kCannotWrite,  // the old file is as it was, or (a failed close) the new
-                 // one in its place was not confirmed as stored
-  kChanged,      // another file took the old one's name: nothing written
-  kNoUnnamed,    // an unnamed file cannot be named here: look again
-};
 
 // What the new file in this directory was given by the system, known from
 // the first one made here, where nobody else can change that meanwhile.
@@ -224,45 +219,61 @@ NewFileFacts new_file_facts(const OutputPath& path, DirectoryFacts* facts,
 // Replaces the file `path` names, open on `old` and described by `old_status`,
 // by a temporary file that is given everything `metadata` says the old one
 // carries, and renamed over it once written whole, if the name still leads
-// to the old file then.
-Replacement replace_through_temporary(const OutputPath& path,
-                                      DirectoryFacts* facts, int old,
-                                      const struct statx& old_status,
-                                      const FileMetadata& metadata,
-                                      const void* data, size_t size) {
+// to the old file then. No outcome where no temporary file can take the old
+// one's place: it is then to be written in place.
+std::optional<ReplaceOutcome> replace_through_temporary(
+    const OutputPath& path, DirectoryFacts* facts, int old,
+    const struct statx& old_status, const FileMetadata& metadata,
+    const void* data, size_t size) {
   TemporaryFile temporary;
   if (!create_temporary(path.directory, TemporaryUse::kReplacement,
                         metadata.mode & 0777, &temporary)) {
-    return Replacement::kInPlace;
+    return std::nullopt;
   }
   const NewFileFacts given = new_file_facts(path, facts, temporary.fd);
   if (!give_file_metadata(old, temporary.fd, metadata, given,
                           temporary.created_mode, creation_mask())) {
-    return Replacement::kInPlace;
+    return std::nullopt;
   }
-  if (!write_all(temporary.fd, data, size)) return Replacement::kCannotWrite;
-  if (temporary.named && !close_temporary(&temporary)) {
-    return Replacement::kCannotWrite;
+  if (!write_all(temporary.fd, data, size) ||
+      (temporary.named && !close_temporary(&temporary))) {
+    return failure(ReplaceResult::kCannotWrite);
   }
   struct statx now;
   if (statx(path.directory, path.name, AT_SYMLINK_NOFOLLOW, kIdentityFields,
             &now) != 0 ||
       !same_file(identity_of_status(now), identity_of_status(old_status))) {
-    return Replacement::kChanged;
+    return kChanged;
   }
   switch (place_over(&temporary, path.name)) {
     case PlaceResult::kPlaced:
-      return close_temporary(&temporary) ? Replacement::kReplaced
-                                         : Replacement::kCannotWrite;
+      // A failed close leaves the new content in place, which the system
+      // could not confirm as stored.
+      return close_temporary(&temporary) ? kReplaced
+                                         : failure(ReplaceResult::kCannotWrite);
     case PlaceResult::kNotRenamed:
-      return Replacement::kInPlace;
+      return std::nullopt;
     case PlaceResult::kNoUnnamed:
-      return Replacement::kNoUnnamed;
+      return kLookAgain;
     case PlaceResult::kFailed:
     case PlaceResult::kNameTaken:
       break;
   }
-  return Replacement::kCannotWrite;
+  return failure(ReplaceResult::kCannotWrite);
+}
+
+// Writes the open file `old` in place and closes it. A failed close after
+// the whole content was written leaves the new content there, which the
+// system could not confirm as stored.
+ReplaceOutcome write_in_place(int old, const struct statx& status,
+                              const void* data, size_t size) {
+  ReplaceOutcome outcome =
+      overwrite_open_file(old, static_cast<off_t>(status.stx_size),
+                          static_cast<const char*>(data), size);
+  if (!close_file(old) && outcome.result == ReplaceResult::kReplaced) {
+    outcome = failure(ReplaceResult::kCannotWrite);
+  }
+  return outcome;
 }
 
 // Replaces the existing regular file `path` names, which must be the file
@@ -272,93 +283,74 @@ Replacement replace_through_temporary(const OutputPath& path,
 // temporary file, or written in place where a rename would lose something:
 // a second hard link, an attribute no other file can be given, or the
 // rename itself (a mount point, an append-only directory).
-ReplaceResult replace_regular_file(OutputPath* path,
-                                   const FileIdentity& looked_at,
-                                   const void* data, size_t size) {
+ReplaceOutcome replace_regular_file(OutputPath* path,
+                                    const FileIdentity& looked_at,
+                                    const void* data, size_t size) {
   DirectoryFacts scratch = {};
   DirectoryFacts* facts = directory_facts(path, &scratch);
-  if (facts == nullptr) return ReplaceResult::kCannotOpen;
-  int old;
+  if (facts == nullptr) return failure(ReplaceResult::kCannotOpen);
+  ReplaceOutcome outcome;
   struct statx status;
-  const OpenResult opened = open_looked_at(*path, facts->sticky, looked_at,
-                                           O_NONBLOCK, &old, &status);
-  if (opened != OpenResult::kOpened) return result_of_failed_open(opened);
+  const int old = open_looked_at(*path, facts->sticky, looked_at, O_NONBLOCK,
+                                 &status, &outcome);
+  if (old < 0) return outcome;
 
   hold_interrupts();
   const FileMetadata metadata =
       read_file_metadata(old, status.stx_mode, status.stx_uid, status.stx_gid);
-  Replacement replaced = Replacement::kInPlace;
+  std::optional<ReplaceOutcome> replaced;
   if (status.stx_nlink == 1 && metadata.copyable && !facts->append_only &&
       (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) == 0) {
     replaced = replace_through_temporary(*path, facts, old, status, metadata,
                                          data, size);
   }
-  ReplaceResult result = ReplaceResult::kCannotWrite;
-  bool closed = true;
-  switch (replaced) {
-    case Replacement::kReplaced:
-      result = ReplaceResult::kReplaced;
-      break;
-    case Replacement::kInPlace:
-      result = overwrite_open_file(old, static_cast<off_t>(status.stx_size),
-                                   static_cast<const char*>(data), size);
-      closed = close_file(old);
-      old = -1;
-      break;
-    case Replacement::kCannotWrite:
-      break;
-    case Replacement::kChanged:
-      result = ReplaceResult::kCannotOpen;
-      break;
-    case Replacement::kNoUnnamed:
-      result = ReplaceResult::kLookAgain;
-      break;
+  if (replaced) {
+    outcome = *replaced;
+    close(old);
+  } else {
+    outcome = write_in_place(old, status, data, size);
   }
-  if (old >= 0) close(old);
   release_interrupts();
-  // A failed close after the whole content was written leaves the new
-  // content in place, which the system could not confirm as stored.
-  if (!closed && result == ReplaceResult::kReplaced) {
-    return ReplaceResult::kCannotWrite;
-  }
-  return result;
+  return outcome;
 }
 
 // Writes what is not a regular file (a device, a FIFO) where it stands, as
 // a stream, if it is the file `looked_at`.
-ReplaceResult write_where_it_stands(const char* name, OutputPath* path,
-                                    const FileIdentity& looked_at,
-                                    const void* data, size_t size) {
+ReplaceOutcome write_where_it_stands(const char* name, OutputPath* path,
+                                     const FileIdentity& looked_at,
+                                     const void* data, size_t size) {
   int fd;
   if (path->only_by_name) {
     do {
       fd = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return failure(ReplaceResult::kCannotOpen);
     struct statx status;
-    if (fd >= 0 &&
-        (statx(fd, "", AT_EMPTY_PATH, kIdentityFields, &status) != 0 ||
-         !same_file(looked_at, identity_of_status(status)))) {
+    if (statx(fd, "", AT_EMPTY_PATH, kIdentityFields, &status) != 0 ||
+        !same_file(looked_at, identity_of_status(status))) {
       close(fd);
-      return ReplaceResult::kCannotOpen;
+      return kChanged;
     }
-    if (fd < 0) return ReplaceResult::kCannotOpen;
   } else {
     DirectoryFacts scratch = {};
     const DirectoryFacts* facts = directory_facts(path, &scratch);
-    if (facts == nullptr) return ReplaceResult::kCannotOpen;
+    if (facts == nullptr) return failure(ReplaceResult::kCannotOpen);
+    ReplaceOutcome outcome;
     struct statx status;
-    const OpenResult opened =
-        open_looked_at(*path, facts->sticky, looked_at, 0, &fd, &status);
-    if (opened != OpenResult::kOpened) return result_of_failed_open(opened);
+    fd = open_looked_at(*path, facts->sticky, looked_at, 0, &status, &outcome);
+    if (fd < 0) return outcome;
   }
-  bool written = write_all(fd, data, size);
-  written = close_file(fd) && written;
-  return written ? ReplaceResult::kReplaced : ReplaceResult::kCannotWrite;
+  if (!write_all(fd, data, size)) {
+    const ReplaceOutcome failed = failure(ReplaceResult::kCannotWrite);
+    close(fd);
+    return failed;
+  }
+  return close_file(fd) ? kReplaced : failure(ReplaceResult::kCannotWrite);
 }
 
-ReplaceResult write_resolved(const char* name, OutputPath* path,
-                             const FileAttributes& attributes, const void* data,
-                             size_t size) {
+ReplaceOutcome write_resolved(const char* name, OutputPath* path,
+                              const FileAttributes& attributes,
+                              const void* data, size_t size) {
   if (path->only_by_name || attributes.kind == FileKind::kOther) {
     return write_where_it_stands(name, path, attributes.file_identity, data,
                                  size);
@@ -368,31 +360,33 @@ ReplaceResult write_resolved(const char* name, OutputPath* path,
   }
   // An absent name, or the target of a dangling link.
   hold_interrupts();
-  const ReplaceResult result = create_new_file(*path, data, size);
+  const ReplaceOutcome outcome = create_new_file(*path, data, size);
   release_interrupts();
-  return result;
+  return outcome;
 }
 
 }  // namespace
 
-ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
-                           const void* data, size_t size) {
+ReplaceOutcome replace_file(const char* name, const FileAttributes& attributes,
+                            const void* data, size_t size) {
   if (attributes.kind == FileKind::kDirectory) {
-    errno = EISDIR;
-    return ReplaceResult::kCannotOpen;
+    return {ReplaceResult::kCannotOpen, EISDIR};
   }
   OutputPath path;
-  ReplaceResult result = ReplaceResult::kCannotOpen;
+  ReplaceOutcome outcome;
   switch (resolve_output_path(name, attributes.is_link, &path)) {
     case Resolution::kResolved:
-      result = write_resolved(name, &path, attributes, data, size);
+      outcome = write_resolved(name, &path, attributes, data, size);
       break;
     case Resolution::kFailed:
+      outcome = failure(ReplaceResult::kCannotOpen);
+      break;
     case Resolution::kChanged:
+      outcome = kChanged;
       break;
   }
   release_output_path(&path);
   // Whatever changed under the name may have changed its directory too.
-  if (result != ReplaceResult::kReplaced) forget_kept_directory();
-  return result;
+  if (outcome.result != ReplaceResult::kReplaced) forget_kept_directory();
+  return outcome;
 }

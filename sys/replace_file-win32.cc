@@ -20,37 +20,67 @@ namespace {
 // path may be, and the file's own name.
 constexpr size_t kTemporaryNameBytes = MAX_PATH + 32;
 
+// The outcome of a failure of the C runtime's, with its errno.
+ReplaceOutcome failure(ReplaceResult result) { return {result, errno}; }
+
+constexpr ReplaceOutcome kReplaced = {ReplaceResult::kReplaced, 0};
+
+// The errno that a failure of Windows' own, `error`, comes to.
+int errno_of(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+      return EEXIST;
+    default:
+      return EIO;
+  }
+}
+
 // Writes the content over what the open file `fd`, `old_length` bytes
 // long, holds. A full disk shows before a byte of the old content has
 // changed: the part past the old end is written first, and taken away
 // again when that fails. Only a failure after that leaves the file changed.
-ReplaceResult overwrite_open_file(int fd, long long old_length,
-                                  const char* data, size_t size) {
+ReplaceOutcome overwrite_open_file(int fd, long long old_length,
+                                   const char* data, size_t size) {
   const size_t kept =
       static_cast<size_t>(std::min(old_length, static_cast<long long>(size)));
   if (kept < size) {
     if (_lseeki64(fd, static_cast<long long>(kept), SEEK_SET) < 0 ||
         !write_all(fd, data + kept, size - kept) ||
         _lseeki64(fd, 0, SEEK_SET) < 0) {
-      return _chsize_s(fd, old_length) == 0 ? ReplaceResult::kCannotWrite
-                                            : ReplaceResult::kDamaged;
+      const int error = errno;
+      return {_chsize_s(fd, old_length) == 0 ? ReplaceResult::kCannotWrite
+                                             : ReplaceResult::kDamaged,
+              error};
     }
   }
-  return write_all(fd, data, kept) &&
-                 _chsize_s(fd, static_cast<long long>(size)) == 0
-             ? ReplaceResult::kReplaced
-             : ReplaceResult::kDamaged;
+  if (!write_all(fd, data, kept) ||
+      _chsize_s(fd, static_cast<long long>(size)) != 0) {
+    return failure(ReplaceResult::kDamaged);
+  }
+  return kReplaced;
 }
 
 // Writes the file where it stands: a device (CON, a printer), a file of
 // several links or a symbolic link, or a file beside which no temporary
 // file can be made.
-ReplaceResult write_in_place(const char* name, const FileAttributes& attributes,
-                             const void* data, size_t size) {
+ReplaceOutcome write_in_place(const char* name,
+                              const FileAttributes& attributes,
+                              const void* data, size_t size) {
   // A name that is there but could not be looked at is no device to be
   // truncated: it is not written.
   if (attributes.in_directory && attributes.kind == FileKind::kNone) {
-    return ReplaceResult::kCannotOpen;
+    return {ReplaceResult::kCannotOpen, 0};
   }
   const bool existing_file = attributes.kind == FileKind::kRegular;
   int flags = _O_WRONLY;
@@ -64,22 +94,33 @@ ReplaceResult write_in_place(const char* name, const FileAttributes& attributes,
     // Only a name that was plainly absent can have been taken meanwhile;
     // one that is there but could not be looked at is not asked about
     // again and again.
-    return errno == EEXIST && !attributes.present ? ReplaceResult::kLookAgain
-                                                  : ReplaceResult::kCannotOpen;
+    if (errno == EEXIST && !attributes.present) {
+      return {ReplaceResult::kLookAgain, 0};
+    }
+    return failure(ReplaceResult::kCannotOpen);
   }
   const char* bytes = static_cast<const char*>(data);
   if (existing_file) {
-    ReplaceResult result =
+    ReplaceOutcome outcome =
         overwrite_open_file(fd, _filelengthi64(fd), bytes, size);
-    if (!close_file(fd) && result == ReplaceResult::kReplaced) {
-      result = ReplaceResult::kDamaged;
+    // A failed close after the whole content was written leaves the new
+    // content there, which the system could not confirm as stored.
+    if (!close_file(fd) && outcome.result == ReplaceResult::kReplaced) {
+      outcome = failure(ReplaceResult::kCannotWrite);
     }
-    return result;
+    return outcome;
   }
-  bool written = write_all(fd, bytes, size);
-  written = close_file(fd) && written;
-  if (!written && !attributes.in_directory) DeleteFileA(name);  // made here
-  return written ? ReplaceResult::kReplaced : ReplaceResult::kCannotWrite;
+  ReplaceOutcome outcome = kReplaced;
+  if (!write_all(fd, bytes, size)) {
+    outcome = failure(ReplaceResult::kCannotWrite);
+    close_file(fd);
+  } else if (!close_file(fd)) {
+    outcome = failure(ReplaceResult::kCannotWrite);
+  }
+  if (outcome.result != ReplaceResult::kReplaced && !attributes.in_directory) {
+    DeleteFileA(name);  // made here
+  }
+  return outcome;
 }
 
 // Creates the temporary file beside `path`. -1 when none can be made.
@@ -102,21 +143,22 @@ int create_temporary(const char* path, char (&temporary)[kTemporaryNameBytes]) {
 // absent, a file that took the name meanwhile is kept. `keep_temporary` is set
 // when the temporary file holds the only copy left of the content;
 // `in_place` when the file may be written but not replaced.
-ReplaceResult rename_into_place(const char* temporary, const char* path,
-                                const FileAttributes& attributes,
-                                bool* keep_temporary, bool* in_place) {
+ReplaceOutcome rename_into_place(const char* temporary, const char* path,
+                                 const FileAttributes& attributes,
+                                 bool* keep_temporary, bool* in_place) {
   if (!attributes.in_directory) {
     if (MoveFileExA(temporary, path, MOVEFILE_WRITE_THROUGH)) {
-      return ReplaceResult::kReplaced;
+      return kReplaced;
     }
     const DWORD error = GetLastError();
-    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
-               ? ReplaceResult::kLookAgain
-               : ReplaceResult::kCannotWrite;
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+      return {ReplaceResult::kLookAgain, 0};
+    }
+    return {ReplaceResult::kCannotWrite, errno_of(error)};
   }
   if (ReplaceFileA(path, temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                    nullptr, nullptr)) {
-    return ReplaceResult::kReplaced;
+    return kReplaced;
   }
   const DWORD error = GetLastError();
   // A read-only file is not replaced: it cannot be opened for writing
@@ -125,7 +167,7 @@ ReplaceResult rename_into_place(const char* temporary, const char* path,
   // written.
   if (error == ERROR_ACCESS_DENIED) {
     *in_place = (attributes.mode & 0222u) != 0;
-    return ReplaceResult::kCannotOpen;
+    return {ReplaceResult::kCannotOpen, EACCES};
   }
   // Where ReplaceFile is not to be had (some network shares), a plain
   // rename over the file. ReplaceFile may also have removed the old file
@@ -134,16 +176,16 @@ ReplaceResult rename_into_place(const char* temporary, const char* path,
   // kept, as it holds the only copy.
   if (MoveFileExA(temporary, path,
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return ReplaceResult::kReplaced;
+    return kReplaced;
   }
   *keep_temporary = error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
-  return ReplaceResult::kCannotWrite;
+  return {ReplaceResult::kCannotWrite, errno_of(GetLastError())};
 }
 
 }  // namespace
 
-ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
-                           const void* data, size_t size) {
+ReplaceOutcome replace_file(const char* name, const FileAttributes& attributes,
+                            const void* data, size_t size) {
   // Only a plainly absent name or a regular file of one link is replaced
   // through a temporary file; a symbolic link would be replaced by a file.
   const bool plainly_absent = !attributes.present;
@@ -160,19 +202,24 @@ ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
     release_interrupts();
     return write_in_place(name, attributes, data, size);
   }
-  bool written = write_all(fd, data, size);
-  written = close_file(fd) && written;
+  ReplaceOutcome outcome = kReplaced;
+  if (!write_all(fd, data, size)) {
+    outcome = failure(ReplaceResult::kCannotWrite);
+    close_file(fd);
+  } else if (!close_file(fd)) {
+    outcome = failure(ReplaceResult::kCannotWrite);
+  }
   bool keep_temporary = false;
   bool in_place = false;
-  const ReplaceResult result =
-      written ? rename_into_place(temporary, name, attributes, &keep_temporary,
-                                  &in_place)
-              : ReplaceResult::kCannotWrite;
-  if (result != ReplaceResult::kReplaced && !keep_temporary) {
+  if (outcome.result == ReplaceResult::kReplaced) {
+    outcome = rename_into_place(temporary, name, attributes, &keep_temporary,
+                                &in_place);
+  }
+  if (outcome.result != ReplaceResult::kReplaced && !keep_temporary) {
     DeleteFileA(temporary);
   }
   release_interrupts();
-  return in_place ? write_in_place(name, attributes, data, size) : result;
+  return in_place ? write_in_place(name, attributes, data, size) : outcome;
 }
 
 // Names reach a file afresh every time on Windows: nothing is kept.

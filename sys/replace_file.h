@@ -23,6 +23,14 @@ enum class ReplaceResult {
                  // or the file was removed): nothing written
 };
 
+// How replace_file() ended, and why where it failed.
+struct ReplaceOutcome {
+  ReplaceResult result;
+  // The errno of the call that failed; 0 where none did (another file took
+  // the name, or the outcome is no failure).
+  int error;
+};
+
 // Makes `size` bytes at `data` the whole content of the file `name`, which
 // `attributes` describes as it was looked at last, after any question. A
 // file the user may not write is not replaced (kCannotOpen), as a plain open
@@ -42,8 +50,8 @@ enum class ReplaceResult {
 // temporary file outlives the call, and where the file system allows it has
 // a name only for the moment of its rename: the signals that would end the
 // tool wait while one exists.
-ReplaceResult replace_file(const char* name, const FileAttributes& attributes,
-                           const void* data, size_t size);
+ReplaceOutcome replace_file(const char* name, const FileAttributes& attributes,
+                            const void* data, size_t size);
 
 // Forgets what replace_file() keeps from one file to the next (the
 // directory it wrote in, what that directory gives a new file), so that

@@ -21,12 +21,13 @@ TEST(ReplaceFile, AFileThatAppearedIsLeftAlone) {
   write_file(name, "new");
 
   EXPECT_EQ(ReplaceResult::kLookAgain,
-            replace_file(name.c_str(), absent, "mine", 4));
+            replace_file(name.c_str(), absent, "mine", 4).result);
   // ... and no temporary file beside it
   EXPECT_EQ(Contents({{"out", "new"}}), directory_contents(dir.root));
   EXPECT_EQ(ReplaceResult::kReplaced,
             replace_file(name.c_str(), query_attributes(name.c_str(), true),
-                         "mine", 4));
+                         "mine", 4)
+                .result);
   EXPECT_EQ(Contents({{"out", "mine"}}), directory_contents(dir.root));
 }
 
