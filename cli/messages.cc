@@ -62,26 +62,63 @@ void message_write_char(MessageWriter* writer, char c) {
   message_write(writer, &c, 1);
 }
 
-std::string name_as_shown(const char* name) {
-  static const bool kAtTerminal = is_terminal(kStandardError);
-  if (!kAtTerminal) return name;
+namespace {
+
+// The name with each control character (bytes below 0x20, 0x7F, the C1
+// controls as UTF-8 characters and as bytes that belong to no character)
+// given to `show`, with its bytes, and every other character kept.
+template <typename Show>
+std::string with_controls_shown(const char* name, Show show) {
   std::string shown;
   const auto* at = reinterpret_cast<const unsigned char*>(name);
   while (*at != '\0') {
     const size_t length = utf8_length(at);
     if (length > 0) {
-      const bool control = at[0] == 0xC2 && at[1] <= 0x9F;
-      shown.append(control ? "?" : reinterpret_cast<const char*>(at),
-                   control ? 1 : length);
+      if (at[0] == 0xC2 && at[1] <= 0x9F) {
+        show(at, length, &shown);
+      } else {
+        shown.append(reinterpret_cast<const char*>(at), length);
+      }
       at += length;
       continue;
     }
-    const bool control =
-        *at < 0x20 || *at == 0x7F || (*at >= 0x80 && *at <= 0x9F);
-    shown += control ? '?' : static_cast<char>(*at);
+    if (*at < 0x20 || *at == 0x7F || (*at >= 0x80 && *at <= 0x9F)) {
+      show(at, 1, &shown);
+    } else {
+      shown += static_cast<char>(*at);
+    }
     ++at;
   }
   return shown;
+}
+
+}  // namespace
+
+std::string name_as_shown(const char* name) {
+  static const bool kAtTerminal = is_terminal(kStandardError);
+  if (!kAtTerminal) return name;
+  return with_controls_shown(name, [](const unsigned char*, size_t,
+                                      std::string* shown) { *shown += '?'; });
+}
+
+std::string name_escaped(const char* name) {
+  return with_controls_shown(name, [](const unsigned char* control,
+                                      size_t length, std::string* shown) {
+    for (size_t i = 0; i < length; ++i) {
+      const unsigned char c = control[i];
+      if (c == '\n') {
+        *shown += "\\n";
+      } else if (c == '\r') {
+        *shown += "\\r";
+      } else if (c == '\t') {
+        *shown += "\\t";
+      } else {
+        static const char kHex[] = "0123456789abcdef";
+        const char escape[] = {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
+        shown->append(escape, sizeof escape);
+      }
+    }
+  });
 }
 
 void message_write_name(MessageWriter* out, const char* name) {

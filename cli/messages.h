@@ -34,6 +34,13 @@ void message_write_char(MessageWriter* writer, char c);
 // byte.
 std::string name_as_shown(const char* name);
 
+// A name as a one-line message shows it wherever it goes: each control
+// character that name_as_shown() makes a '?' as its escape instead, \n,
+// \r, \t, or \x and two hex digits (of each byte of a C1 control in UTF-8),
+// so that a newline in a name cannot break the line in two, nor any byte
+// steer a terminal.
+std::string name_escaped(const char* name);
+
 // Writes a name as standard error may show it (name_as_shown()).
 void message_write_name(MessageWriter* writer, const char* name);
 

@@ -7,9 +7,24 @@
 
 #include "cli/messages.h"
 #include "sys/console.h"
+#include "sys/file_names.h"
 #include "sys/files.h"
 
 namespace {
+
+char lower_case(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// True when `word` is `name`, or (`whole` false) begins it, in any case:
+// netpbm's programs take -PLAIN for -plain.
+bool names(const std::string& word, const char* name, bool whole) {
+  size_t i = 0;
+  for (; i < word.size(); ++i) {
+    if (name[i] == '\0' || lower_case(word[i]) != name[i]) return false;
+  }
+  return !whole || name[i] == '\0';
+}
 
 // The option `word` (its dashes gone, no value) names: its index, or
 // `count` when none does, or `count` + 1 when it is ambiguous.
@@ -17,8 +32,8 @@ size_t match_option(const std::string& word, const NetpbmOption* known,
                     size_t count) {
   size_t found = count;
   for (size_t i = 0; i < count; ++i) {
-    if (word == known[i].name) return i;
-    if (strncmp(known[i].name, word.c_str(), word.size()) != 0) continue;
+    if (names(word, known[i].name, true)) return i;
+    if (!names(word, known[i].name, false)) continue;
     if (found != count) return count + 1;
     found = i;
   }
@@ -38,6 +53,10 @@ bool parse_netpbm_arguments(int argc, const char* const* argv,
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
+    if (!options_ended && is_system_help_option(argument)) {
+      arguments->system_help = true;
+      continue;
+    }
     if (options_ended || !is_netpbm_option(argument)) {
       arguments->files.emplace_back(argument);
       continue;

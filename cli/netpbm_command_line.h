@@ -1,9 +1,10 @@
 // netpbm_command_line.h - the command line of the picture filters, in the
 // conventions of the netpbm family their users know: options of whole words
-// after one dash or two, each also as any unique abbreviation, a value after
-// "=" or as the next argument; "-" for standard input; "--" ends the
-// options; messages as "name: message" on standard error, lines ending in
-// LF; exit status 0 or 1.
+// after one dash or two, in any case (netpbm's programs take their common
+// options -quiet, -plain and -version so), each also as any unique
+// abbreviation (as they take their own), a value after "=" or as the next
+// argument; "-" for standard input; "--" ends the options; messages as
+// "name: message" on standard error, lines ending in LF; exit status 0 or 1.
 #ifndef PIXTOOLS_CLI_NETPBM_COMMAND_LINE_H_
 #define PIXTOOLS_CLI_NETPBM_COMMAND_LINE_H_
 
@@ -23,6 +24,8 @@ struct NetpbmArguments {
   // its value (empty for one that takes none).
   std::vector<std::pair<size_t, std::string>> options;
   std::vector<std::string> files;
+  // The system's own way of asking for the usage was given (Windows' /?).
+  bool system_help = false;
 };
 
 // Takes the arguments after the program's name apart. False, with the

@@ -49,10 +49,27 @@ bool add_digit(PbmReader* reader, unsigned char c) {
   return true;
 }
 
+// True for the types whose header gives the width and the height as a
+// PBM's does: a PGM or a PPM, raw or plain.
+bool is_pgm_or_ppm(char type) {
+  return type == '2' || type == '3' || type == '5' || type == '6';
+}
+
+// A field that is no number a netpbm program reads: a PBM's header is
+// judged, another type's is the type it is.
+PbmVerdict bad_field(PbmReader* reader, PbmVerdict verdict) {
+  return settle(reader,
+                is_pgm_or_ppm(reader->type) ? PbmVerdict::kOtherType : verdict);
+}
+
 // Takes the height just read: a picture of the wrong size is judged at
-// once, whatever its raster holds.
+// once, whatever its raster holds, and another type once its size is known.
 bool take_height(PbmReader* reader) {
   reader->height = reader->number;
+  if (is_pgm_or_ppm(reader->type)) {
+    settle(reader, PbmVerdict::kOtherType);
+    return false;
+  }
   if (reader->width != kRowPixels || reader->height != kRowCount) {
     settle(reader, PbmVerdict::kWrongSize);
     return false;
@@ -109,7 +126,7 @@ PbmVerdict take_byte(PbmReader* reader, unsigned char c) {
       return PbmVerdict::kReading;
     case kMagicDigit:
       reader->type = static_cast<char>(c);
-      if (c == '1' || c == '4') {
+      if (c == '1' || c == '4' || is_pgm_or_ppm(reader->type)) {
         reader->state = kBeforeWidth;
         return PbmVerdict::kReading;
       }
@@ -122,7 +139,7 @@ PbmVerdict take_byte(PbmReader* reader, unsigned char c) {
         reader->in_comment = true;
         return PbmVerdict::kReading;
       }
-      if (!is_digit(c)) return settle(reader, PbmVerdict::kBadHeader);
+      if (!is_digit(c)) return bad_field(reader, PbmVerdict::kBadHeader);
       reader->number = 0;
       add_digit(reader, c);
       reader->state = reader->state == kBeforeWidth ? kWidth : kHeight;
@@ -130,10 +147,10 @@ PbmVerdict take_byte(PbmReader* reader, unsigned char c) {
     case kWidth:
       if (is_digit(c)) {
         return add_digit(reader, c) ? PbmVerdict::kReading
-                                    : settle(reader, PbmVerdict::kBadHeader);
+                                    : bad_field(reader, PbmVerdict::kHugeSize);
       }
       if (!is_white_space(c) && c != '#') {
-        return settle(reader, PbmVerdict::kBadHeader);
+        return bad_field(reader, PbmVerdict::kBadHeader);
       }
       reader->width = reader->number;
       reader->state = kBeforeHeight;
@@ -142,10 +159,10 @@ PbmVerdict take_byte(PbmReader* reader, unsigned char c) {
     case kHeight:
       if (is_digit(c)) {
         return add_digit(reader, c) ? PbmVerdict::kReading
-                                    : settle(reader, PbmVerdict::kBadHeader);
+                                    : bad_field(reader, PbmVerdict::kHugeSize);
       }
       if (!is_white_space(c) && c != '#') {
-        return settle(reader, PbmVerdict::kBadHeader);
+        return bad_field(reader, PbmVerdict::kBadHeader);
       }
       if (!take_height(reader)) return reader->verdict;
       if (reader->type == '1') {
@@ -206,6 +223,9 @@ void pbm_reader_start(PbmReader* reader) {
 
 PbmVerdict pbm_read(PbmReader* reader, const unsigned char* bytes,
                     size_t size) {
+  const size_t kept = std::min(size, kPbmStartBytes - reader->start_length);
+  memcpy(reader->start + reader->start_length, bytes, kept);
+  reader->start_length += kept;
   for (size_t i = 0; i < size && reader->verdict == PbmVerdict::kReading; ++i) {
     take_byte(reader, bytes[i]);
   }
@@ -226,7 +246,7 @@ PbmVerdict pbm_read_end(PbmReader* reader) {
     case kRawRaster:
     case kPlainRaster:
       return settle(reader, PbmVerdict::kShortRaster);
-    default:
-      return settle(reader, PbmVerdict::kBadHeader);
+    default:  // before the width, in it, or before the height
+      return bad_field(reader, PbmVerdict::kShortHeader);
   }
 }

@@ -25,8 +25,13 @@ enum class PbmVerdict {
   kIcon,         // a PBM of 44 x 32 whose raster is whole: the icon
   kEmpty,        // no byte at all
   kNotNetpbm,    // no netpbm picture: not "P" and the digit of a type
-  kOtherType,    // a PGM, PPM or PAM, whose magic digit `type` tells
+  kOtherType,    // a PGM, PPM or PAM, whose magic digit `type` tells, and
+                 // for a PGM or PPM its `width` and `height` where the
+                 // header gives them
   kBadHeader,    // a PBM whose width or height is no decimal number
+  kShortHeader,  // a PBM that ends before its width and height are whole
+  kHugeSize,     // a PBM whose width or height is past the largest number
+                 // a netpbm program reads, 2147483647
   kWrongSize,    // a PBM of `width` x `height`
   kShortRaster,  // the input ends after `rows` whole rows of the raster
   kBadRaster     // a plain raster holds something else than 0, 1, white
@@ -38,8 +43,14 @@ enum class PbmVerdict {
 // between its fields (a comment runs from "#" to the end of its line); a raw raster follows the
 // height after exactly one white-space byte. What follows the raster (a
 // second picture, say) is not looked at.
+// How many of the input's first bytes a reading keeps, so that an input
+// that is no PBM can be told for what it is.
+constexpr size_t kPbmStartBytes = 64;
+
 struct PbmReader {
   PbmVerdict verdict;
+  unsigned char start[kPbmStartBytes];  // the input's first bytes
+  size_t start_length;
   char type;   // the digit after "P": '1' to '7'
   long width;  // as the header gives them; -1 until read
   long height;
@@ -56,7 +67,7 @@ void pbm_reader_start(PbmReader* reader);
 
 // Reads the next `size` bytes of the input. Yields the verdict, kReading
 // while more is needed; once it is not, the rest of the input is not
-// needed and no byte more is looked at.
+// needed and no byte more is looked at, but to keep the first bytes.
 PbmVerdict pbm_read(PbmReader* reader, const unsigned char* bytes, size_t size);
 
 // The verdict at the end of the input: what kReading comes to when nothing

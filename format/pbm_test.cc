@@ -103,18 +103,27 @@ TEST(ReadPbm, EveryInputJudged) {
       {"GIF89a", PbmVerdict::kNotNetpbm, -1, -1, 0},
       {"P8\n", PbmVerdict::kNotNetpbm, -1, -1, 0},
       {"p4\n44 32\n", PbmVerdict::kNotNetpbm, -1, -1, 0},
-      {"P2\n44 32\n255\n", PbmVerdict::kOtherType, -1, -1, 0},
+      // A PGM or PPM is told by its type, with its size where its header
+      // gives it; a PAM by its type alone.
+      {"P2\n44 32\n255\n", PbmVerdict::kOtherType, 44, 32, 0},
+      {"P5 300 200", PbmVerdict::kOtherType, 300, 200, 0},
+      {"P3 # c\n44 x", PbmVerdict::kOtherType, 44, -1, 0},
       {"P5", PbmVerdict::kOtherType, -1, -1, 0},
       {"P6\n", PbmVerdict::kOtherType, -1, -1, 0},
+      {"P6\n99999999999 32\n", PbmVerdict::kOtherType, -1, -1, 0},
       {"P7\nWIDTH 44\n", PbmVerdict::kOtherType, -1, -1, 0},
-      {"P4", PbmVerdict::kBadHeader, -1, -1, 0},
+      // A header cut short is no bad one.
+      {"P4", PbmVerdict::kShortHeader, -1, -1, 0},
+      {"P4\n44", PbmVerdict::kShortHeader, -1, -1, 0},
+      {"P1 44 # the height comes", PbmVerdict::kShortHeader, 44, -1, 0},
       {"P4\nx", PbmVerdict::kBadHeader, -1, -1, 0},
       {"P4\n44x32\n", PbmVerdict::kBadHeader, -1, -1, 0},
       {"P4\n-44 32\n", PbmVerdict::kBadHeader, -1, -1, 0},
-      {"P4\n99999999999 32\n", PbmVerdict::kBadHeader, -1, -1, 0},
+      {"P4\n99999999999 32\n", PbmVerdict::kHugeSize, -1, -1, 0},
+      {"P4\n44 99999999999\n", PbmVerdict::kHugeSize, 44, -1, 0},
       // The largest field a netpbm program reads, and one more.
       {"P4\n2147483647 32\n", PbmVerdict::kWrongSize, 2147483647, 32, 0},
-      {"P4\n2147483648 32\n", PbmVerdict::kBadHeader, -1, -1, 0},
+      {"P4\n2147483648 32\n", PbmVerdict::kHugeSize, -1, -1, 0},
       {"P4 44 32x", PbmVerdict::kBadHeader, 44, -1, 0},
       {"P1 44 32x", PbmVerdict::kBadHeader, 44, -1, 0},
       // The size is judged as soon as it is known.

@@ -28,6 +28,19 @@ bool is_header_line(const char* line) {
   return strncmp(line, kHeaderPrefix, kHeaderPrefixLength) == 0;
 }
 
+bool looks_like_text_picture(const unsigned char* bytes, size_t length) {
+  if (length >= kHeaderPrefixLength &&
+      memcmp(bytes, kHeaderPrefix, kHeaderPrefixLength) == 0) {
+    return true;
+  }
+  size_t characters = 0;
+  for (size_t at = 0; at < length; ++at) {
+    if (bytes[at] == '\n') return characters == kRowPixels;
+    if (bytes[at] != '\r') ++characters;
+  }
+  return false;
+}
+
 namespace {
 
 // The size of `length` bytes of text once every newline is CR LF.

@@ -18,6 +18,11 @@ constexpr size_t kHeaderPrefixLength = sizeof kHeaderPrefix - 1;
 // True when `line` begins with "ICON=" exactly (upper case, byte for byte).
 bool is_header_line(const char* line);
 
+// True when the first `length` bytes of a file look like a text picture
+// rather than anything else: they begin with a header line, or their first
+// line holds 44 characters, CRs aside, before its newline.
+bool looks_like_text_picture(const unsigned char* bytes, size_t length);
+
 // Appends `length` bytes of `text` to `out` as the tools write text: every
 // newline (0x0A) as CR LF, every other byte as it is.
 void append_with_line_ends(std::string* out, const char* text, size_t length);

@@ -33,21 +33,25 @@ struct Scan {
   void skip_comment() {
     while (more() && next() != '\n' && next() != '\r') ++at;
   }
-  // A field: white space and comments, then digits.
-  bool field(long* value) {
+  // What reading a field came to.
+  enum Field { kNumber, kNone, kEnded, kTooLarge };
+  // A field: white space and comments, then digits; kEnded when the input
+  // ends before its first digit.
+  Field field(long* value) {
     for (;;) {
       while (more() && white(next())) ++at;
       if (!more() || next() != '#') break;
       skip_comment();
     }
-    if (!more() || !digit(next())) return false;
+    if (!more()) return kEnded;
+    if (!digit(next())) return kNone;
     long v = 0;
     while (more() && digit(next())) {
       v = v * 10 + (in[at++] - '0');
-      if (v > 2147483647L) return false;
+      if (v > 2147483647L) return kTooLarge;
     }
     *value = v;
-    return true;
+    return kNumber;
   }
   // What ends a field: white space, a comment, or (`end_too`) the input's
   // end.
@@ -65,21 +69,31 @@ Model model_reading(const std::string& input) {
   if (n == 0) return m.verdict = PbmVerdict::kEmpty, m;
   if (input[0] != 'P' || n < 2) return m.verdict = PbmVerdict::kNotNetpbm, m;
   const char type = input[1];
-  if (type != '1' && type != '4') {
-    m.verdict = type >= '2' && type <= '7' ? PbmVerdict::kOtherType
-                                           : PbmVerdict::kNotNetpbm;
+  const bool pgm_or_ppm =
+      type == '2' || type == '3' || type == '5' || type == '6';
+  if (type != '1' && type != '4' && !pgm_or_ppm) {
+    m.verdict = type == '7' ? PbmVerdict::kOtherType : PbmVerdict::kNotNetpbm;
     return m;
   }
+  // A PGM or PPM has the same header: its size, as far as it goes.
+  const auto bad_field = [&](Scan::Field read) {
+    if (pgm_or_ppm) return PbmVerdict::kOtherType;
+    if (read == Scan::kEnded) return PbmVerdict::kShortHeader;
+    if (read == Scan::kTooLarge) return PbmVerdict::kHugeSize;
+    return PbmVerdict::kBadHeader;
+  };
   scan.at = 2;
   long width = 0, height = 0;
-  if (!scan.field(&width) || !scan.field_ended(false)) {
-    return m.verdict = PbmVerdict::kBadHeader, m;
-  }
+  Scan::Field read = scan.field(&width);
+  if (read != Scan::kNumber) return m.verdict = bad_field(read), m;
+  if (!scan.more()) return m.verdict = bad_field(Scan::kEnded), m;
+  if (!scan.field_ended(false)) return m.verdict = bad_field(Scan::kNone), m;
   m.width = width;
-  if (!scan.field(&height) || !scan.field_ended(true)) {
-    return m.verdict = PbmVerdict::kBadHeader, m;
-  }
+  read = scan.field(&height);
+  if (read != Scan::kNumber) return m.verdict = bad_field(read), m;
+  if (!scan.field_ended(true)) return m.verdict = bad_field(Scan::kNone), m;
   m.height = height;
+  if (pgm_or_ppm) return m.verdict = PbmVerdict::kOtherType, m;
   if (width != 44 || height != 32) return m.verdict = PbmVerdict::kWrongSize, m;
   std::string bitmap(192, '\0');
   if (type == '4') {

@@ -13,9 +13,20 @@ enum class IcnToPbmResult {
   kCannotWrite     // standard output could not be written
 };
 
+#include "input/icon_reader.h"
+
+// What convert_icon_to_pbm() yields: its result, the errno of the call that
+// failed where one did, and the bytes read, which tell what an illegal icon
+// file is instead.
+struct IcnToPbmOutcome {
+  IcnToPbmResult result;
+  int error;
+  IconFileBytes read;
+};
+
 // Reads the icon file `icon_name` (standard input when null), checks it as
 // pixdump does, and writes its PBM of 44 x 32 to standard output: raw
 // (P4), or plain (P1) with `plain`.
-IcnToPbmResult convert_icon_to_pbm(const char* icon_name, bool plain);
+IcnToPbmOutcome convert_icon_to_pbm(const char* icon_name, bool plain);
 
 #endif  // PIXTOOLS_ICNTOPBM_CONVERT_ICON_TO_PBM_H_

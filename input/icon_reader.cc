@@ -3,15 +3,21 @@
 
 #include "sys/files.h"
 
-IconReadResult read_icon_file(int fd, long known_length, IconRecord* icon) {
+IconReadResult read_icon_file(int fd, long known_length, IconRecord* icon,
+                              IconFileBytes* read) {
   // One byte more than a record, so that a longer file shows as one.
-  unsigned char buffer[kIconBytes + 1];
   const size_t wanted = known_length == static_cast<long>(kIconBytes)
                             ? kIconBytes
-                            : sizeof buffer;
-  const long length = read_up_to(fd, buffer, wanted);
+                            : sizeof read->bytes;
+  const long length = read_up_to(fd, read->bytes, wanted);
   if (length < 0) return IconReadResult::kReadFailed;
-  return take_icon_file(buffer, static_cast<size_t>(length), icon)
+  read->length = static_cast<size_t>(length);
+  return take_icon_file(read->bytes, read->length, icon)
              ? IconReadResult::kValid
              : IconReadResult::kIllegal;
+}
+
+IconReadResult read_icon_file(int fd, long known_length, IconRecord* icon) {
+  IconFileBytes read;
+  return read_icon_file(fd, known_length, icon, &read);
 }

@@ -19,4 +19,15 @@ enum class IconReadResult {
 // `fd`.
 IconReadResult read_icon_file(int fd, long known_length, IconRecord* icon);
 
+// The bytes read_icon_file() read: all of the file up to one byte past a
+// record, so that a file that is no icon file can be told for what it is.
+struct IconFileBytes {
+  unsigned char bytes[kIconBytes + 1];
+  size_t length;
+};
+
+// As read_icon_file(), and gives the bytes it read in `read`.
+IconReadResult read_icon_file(int fd, long known_length, IconRecord* icon,
+                              IconFileBytes* read);
+
 #endif  // PIXTOOLS_INPUT_ICON_READER_H_

@@ -1,11 +1,34 @@
 // convert_pbm_to_icon.cc - a PBM into an icon file.
 #include "pbmtoicn/convert_pbm_to_icon.h"
 
+#include <errno.h>
+
 #include "input/pbm_reader.h"
 #include "output/output_file.h"
 #include "sys/file_attributes.h"
 #include "sys/files.h"
 #include "sys/terminal.h"
+
+namespace {
+
+PbmToIcnResult result_of_writing(OutputResult written) {
+  switch (written) {
+    case OutputResult::kWritten:
+    case OutputResult::kRefused:
+      break;
+    case OutputResult::kSameFile:
+      return PbmToIcnResult::kSameFile;
+    case OutputResult::kCannotOpen:
+      return PbmToIcnResult::kCannotOpenIcon;
+    case OutputResult::kCannotWrite:
+      return PbmToIcnResult::kCannotWrite;
+    case OutputResult::kDamaged:
+      return PbmToIcnResult::kDamaged;
+  }
+  return PbmToIcnResult::kDone;
+}
+
+}  // namespace
 
 PbmToIcnOutcome convert_pbm_to_icon(const char* pbm_name,
                                     const char* icon_name) {
@@ -19,10 +42,12 @@ PbmToIcnOutcome convert_pbm_to_icon(const char* pbm_name,
       pbm_name == nullptr ? kStandardInput : open_for_reading(pbm_name);
   if (fd < 0) {
     outcome.result = PbmToIcnResult::kCannotOpen;
+    outcome.error = errno;
     return outcome;
   }
   const FileIdentity input = describe_open_file(fd).identity;
   const bool read = read_pbm(fd, &outcome.reading);
+  outcome.error = read ? 0 : errno;
   if (pbm_name != nullptr) close_file(fd);
   if (!read) {
     outcome.result = PbmToIcnResult::kCannotRead;
@@ -34,29 +59,15 @@ PbmToIcnOutcome convert_pbm_to_icon(const char* pbm_name,
   }
   const IconRecord& icon = outcome.reading.icon;
   if (icon_name == nullptr) {
-    outcome.result = write_all(kStandardOutput, icon.bytes, kIconBytes)
-                         ? PbmToIcnResult::kDone
-                         : PbmToIcnResult::kCannotWrite;
+    if (!write_all(kStandardOutput, icon.bytes, kIconBytes)) {
+      outcome.result = PbmToIcnResult::kCannotWrite;
+      outcome.error = errno;
+    }
     return outcome;
   }
-  switch (write_output_file("Icon file", icon_name, true, input, icon.bytes,
-                            kIconBytes)) {
-    case OutputResult::kWritten:
-    case OutputResult::kRefused:
-      outcome.result = PbmToIcnResult::kDone;
-      break;
-    case OutputResult::kSameFile:
-      outcome.result = PbmToIcnResult::kSameFile;
-      break;
-    case OutputResult::kCannotOpen:
-      outcome.result = PbmToIcnResult::kCannotOpenIcon;
-      break;
-    case OutputResult::kCannotWrite:
-      outcome.result = PbmToIcnResult::kCannotWrite;
-      break;
-    case OutputResult::kDamaged:
-      outcome.result = PbmToIcnResult::kDamaged;
-      break;
-  }
+  const OutputOutcome written = write_output_file(
+      "Icon file", icon_name, true, input, icon.bytes, kIconBytes);
+  outcome.result = result_of_writing(written.result);
+  outcome.error = written.error;
   return outcome;
 }

@@ -21,6 +21,7 @@ enum class PbmToIcnResult {
 struct PbmToIcnOutcome {
   PbmToIcnResult result;
   PbmReader reading;  // what the reading found
+  int error;          // the errno of the call that failed, where one did
 };
 
 // Reads the PBM `pbm_name` (standard input when null) and writes its icon

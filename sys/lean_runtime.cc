@@ -1,14 +1,35 @@
 // lean_runtime.cc - the few pieces of the C++ runtime the tools use, without
-// exceptions: a failed allocation, or a string too long for memory, ends the
-// tool at once, as the runtime itself does when exceptions are off. Linked
+// exceptions: a failed allocation ends the tool at once with a line that
+// says so, and a string too long for memory at once, as the runtime itself
+// does when exceptions are off. Linked
 // into the programs only, so that the runtime's exception machinery (and its
 // start-up work) stays out of them.
+#include <errno.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <new>
+
+namespace {
+
+// A failed allocation ends the tool with status 1 and one line naming it,
+// as any failure the tool meets has its line, rather than with SIGABRT and
+// no word (a small ulimit -v). Nothing on the way allocates.
+[[noreturn]] void out_of_memory() {
+  static const char kLine[] = ": out of memory\n";
+  const char* name = program_invocation_short_name;
+  if (write(2, name, strlen(name)) > 0) {
+    (void)!write(2, kLine, sizeof kLine - 1);
+  }
+  _exit(1);
+}
+
+}  // namespace
 
 void* operator new(std::size_t size) {
   void* memory = std::malloc(size == 0 ? 1 : size);
-  if (memory == nullptr) std::abort();
+  if (memory == nullptr) out_of_memory();
   return memory;
 }
 
@@ -27,7 +48,7 @@ namespace std {
 void __throw_length_error(const char*) { abort(); }
 void __throw_logic_error(const char*) { abort(); }
 void __throw_out_of_range_fmt(const char*, ...) { abort(); }
-void __throw_bad_alloc() { abort(); }
+void __throw_bad_alloc() { out_of_memory(); }
 void __throw_bad_array_new_length() { abort(); }
 // NOLINTEND(bugprone-reserved-identifier)
 }  // namespace std

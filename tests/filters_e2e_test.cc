@@ -382,20 +382,12 @@ std::vector<FilterCase> filter_cases() {
   const std::string face_raw = raw_pbm_of(face);
   const std::string face_plain = plain_pbm_of(pixels_of_digits(face_text()));
   const std::string no_icon =
-      " is no icon file: an icon file is 200 bytes beginning with 01 00 01 "
-      "00 2C 00 20 00";
-  const std::string grey_hint =
-      " (greys), not a PBM: make it black and white first with pamthreshold "
-      "| pamtopnm";
-  const std::string colour_hint =
-      " (colours), not a PBM: make it black and white first with "
-      "pamthreshold | pamtopnm";
-  const std::string scale_hint =
-      " pixels; an icon is 44 x 32: scale it first with pamscale -width=44 "
-      "-height=32 | pamthreshold | pamtopnm";
-  const std::string not_netpbm =
-      " is no netpbm picture (it does not begin with P1 or P4): convert it "
-      "first, say with pngtopnm | pamthreshold | pamtopnm";
+      ", where an icon file is 200 bytes beginning with 01 00 01 00 2C 00 20 "
+      "00";
+  // The advice is a whole pipeline of netpbm's programs, ready to paste,
+  // that ends in pbmtoicn.
+  const std::string scale = "pamscale -quiet -width=44 -height=32";
+  const std::string threshold = "pamthreshold -quiet -simple | pamtopnm -quiet";
   const std::string bad_header =
       " is no valid PBM: its width and height must be decimal numbers after "
       "P1 or P4";
@@ -419,16 +411,38 @@ std::vector<FilterCase> filter_cases() {
       {kIcn, {.name = "DoubleDashThenAFileNamedLikeAnOption", .args = {"--", "-plain"},
               .before = {{"-plain", face_icon()}}, .out = face_raw}},
       {kIcn, {.name = "Length199", .args = {"bad.icn"}, .before = {{"bad.icn", face.substr(0, 199)}},
-              .err = icntopbm_says("bad.icn" + no_icon), .status = 1}},
+              .err = icntopbm_says("bad.icn is no icon file: it holds 199 bytes" + no_icon), .status = 1}},
       {kIcn, {.name = "Length201", .standard_input = face + "x",
-              .err = icntopbm_says("standard input" + no_icon), .status = 1}},
-      {kIcn, {.name = "EmptyStandardInput", .err = icntopbm_says("standard input" + no_icon),
+              .err = icntopbm_says("standard input is no icon file: it holds 201 bytes or more" +
+                                   no_icon), .status = 1}},
+      {kIcn, {.name = "EmptyStandardInput",
+              .err = icntopbm_says("standard input is no icon file: it holds 0 bytes" + no_icon),
               .status = 1}},
       {kIcn, {.name = "HeaderOfSwappedSize", .args = {"bad.icn"},
               .before = {{"bad.icn", std::string("\1\0\1\0\x20\0\x2C\0", 8) + face.substr(8)}},
-              .err = icntopbm_says("bad.icn" + no_icon), .status = 1}},
+              .err = icntopbm_says("bad.icn is no icon file: it holds 200 bytes" + no_icon),
+              .status = 1}},
+      // Given to the wrong filter, the input is told which program reads it.
       {kIcn, {.name = "APbmIsNoIcon", .standard_input = face_raw,
-              .err = icntopbm_says("standard input" + no_icon), .status = 1}},
+              .err = icntopbm_says("standard input is a netpbm picture, not an icon file: "
+                                   "pbmtoicn makes an icon file of a PBM of 44 x 32"),
+              .status = 1}},
+      {kIcn, {.name = "ATextPictureIsNoIcon", .args = {"face.txt"},
+              .before = {{"face.txt", face_text()}},
+              .err = icntopbm_says("face.txt is a text picture, not an icon file: pixpack "
+                                   "packs it into one"),
+              .status = 1}},
+      {kIcn, {.name = "AHeadedTextPictureIsNoIcon", .standard_input = "ICON=face.icn\r\n",
+              .err = icntopbm_says("standard input is a text picture, not an icon file: "
+                                   "pixpack packs it into one"),
+              .status = 1}},
+      // netpbm's common options, in any case.
+      {kIcn, {.name = "CommonOptionsInAnyCase", .args = {"-QUIET", "--Plain", "face.icn"},
+              .before = {{"face.icn", face_icon()}}, .out = face_plain}},
+      // A control character of a name is escaped: the message stays one line.
+      {kIcn, {.name = "NewlineInANameIsEscaped", .args = {"a\nb.icn"},
+              .err = icntopbm_says("cannot open a\\nb.icn: No such file or directory"),
+              .status = 1, .linux_only = "a newline in a file name"}},
       {kIcn, {.name = "MissingFile", .args = {"nothere.icn"},
               .err = icntopbm_says("cannot open nothere.icn: No such file or directory"),
               .status = 1}},
@@ -469,26 +483,42 @@ std::vector<FilterCase> filter_cases() {
       // Every bad input: one message, nothing written, exit status 1.
       {kPbm, {.name = "WrongSize", .args = {"big.pbm"},
               .before = {{"big.pbm", "P4\n100 50\n" + std::string(13 * 50, '\0')}},
-              .err = pbmtoicn_says("big.pbm is 100 x 50" + scale_hint), .status = 1}},
+              .err = pbmtoicn_says("big.pbm is 100 x 50 pixels; an icon is 44 x 32: scale it with " +
+                                   scale + " big.pbm | " + threshold + " | pbmtoicn -output big.icn"),
+              .status = 1}},
       {kPbm, {.name = "WidthAndHeightSwapped",
               .standard_input = "P1\n32 44\n" + std::string(32 * 44, '0'),
-              .err = pbmtoicn_says("standard input is 32 x 44" + scale_hint), .status = 1}},
+              .err = pbmtoicn_says("standard input is 32 x 44 pixels; an icon is 44 x 32: scale it "
+                                   "with " + scale + " | " + threshold + " | pbmtoicn -output icon.icn"),
+              .status = 1}},
+      // A grey or colour picture is scaled where its size is not the icon's.
       {kPbm, {.name = "PlainPgm", .standard_input = "P2\n2 2\n255\n0 0\n0 0\n",
-              .err = pbmtoicn_says("standard input is a PGM" + grey_hint), .status = 1}},
-      // Of the icon's size, but greys all the same.
+              .err = pbmtoicn_says("standard input is a PGM (greys), not a PBM: make it one with " +
+                                   scale + " | " + threshold + " | pbmtoicn -output icon.icn"),
+              .status = 1}},
       {kPbm, {.name = "RawPgm", .args = {"grey.pgm"},
               .before = {{"grey.pgm", "P5\n44 32\n255\n" + std::string(44 * 32, '\x80')}},
-              .err = pbmtoicn_says("grey.pgm is a PGM" + grey_hint), .status = 1}},
-      {kPbm, {.name = "PlainPpm", .standard_input = "P3\n1 1\n255\n255 0 0\n",
-              .err = pbmtoicn_says("standard input is a PPM" + colour_hint), .status = 1}},
+              .err = pbmtoicn_says("grey.pgm is a PGM (greys), not a PBM: make it one with "
+                                   "pamthreshold -quiet -simple grey.pgm | pamtopnm -quiet | "
+                                   "pbmtoicn -output grey.icn"),
+              .status = 1}},
+      {kPbm, {.name = "PlainPpm", .args = {"-output", "red.icn"},
+              .standard_input = "P3\n1 1\n255\n255 0 0\n",
+              .err = pbmtoicn_says("standard input is a PPM (colours), not a PBM: make it one with " +
+                                   scale + " | " + threshold + " | pbmtoicn -output red.icn"),
+              .status = 1}},
       {kPbm, {.name = "RawPpm", .standard_input = "P6\n44 32\n255\n" + std::string(44 * 32 * 3, '\0'),
-              .err = pbmtoicn_says("standard input is a PPM" + colour_hint), .status = 1}},
-      // What pamthreshold writes.
-      {kPbm, {.name = "BlackAndWhitePam",
-              .standard_input = "P7\nWIDTH 44\nHEIGHT 32\nDEPTH 1\nMAXVAL 1\n"
-                                "TUPLTYPE BLACKANDWHITE\nENDHDR\n" + std::string(44 * 32, '\0'),
-              .err = pbmtoicn_says("standard input is a PAM, not a PBM: make it a PBM first with "
-                                   "pamtopnm (after pamthreshold if it is not black and white)"),
+              .err = pbmtoicn_says("standard input is a PPM (colours), not a PBM: make it one with "
+                                   "pamthreshold -quiet -simple | pamtopnm -quiet | pbmtoicn "
+                                   "-output icon.icn"),
+              .status = 1}},
+      // What pamthreshold writes; and a PAM that may be transparent.
+      {kPbm, {.name = "BlackAndWhitePam", .args = {"bw.pam"},
+              .before = {{"bw.pam", "P7\nWIDTH 44\nHEIGHT 32\nDEPTH 1\nMAXVAL 1\n"
+                                    "TUPLTYPE BLACKANDWHITE\nENDHDR\n" + std::string(44 * 32, '\0')}},
+              .err = pbmtoicn_says("bw.pam is a PAM, not a PBM: make it one with pamtopng -quiet "
+                                   "bw.pam | pngtopnm -quiet -mix -background=white | " + scale +
+                                   " | " + threshold + " | pbmtoicn -output bw.icn"),
               .status = 1}},
       {kPbm, {.name = "RawRasterCutShort", .standard_input = "P4\n44 32\n" + raster.substr(0, 100),
               .err = pbmtoicn_says("standard input is cut short: its raster ends after 16 of 32 rows"),
@@ -511,15 +541,46 @@ std::vector<FilterCase> filter_cases() {
               .status = 1}},
       {kPbm, {.name = "Empty", .err = pbmtoicn_says("standard input is empty: no PBM in it"),
               .status = 1}},
-      {kPbm, {.name = "Garbage", .args = {"face.png"},
-              .before = {{"face.png", "\x89PNG\r\n\x1A\n"}},
-              .err = pbmtoicn_says("face.png" + not_netpbm), .status = 1}},
+      // A PNG is laid on white, as its transparent pixels would be black.
+      {kPbm, {.name = "APng", .args = {"my face.png"},
+              .before = {{"my face.png", "\x89PNG\r\n\x1A\n"}},
+              .err = pbmtoicn_says("my face.png is a PNG, not a PBM: make an icon of it with "
+                                   "pngtopnm -quiet -mix -background=white 'my face.png' | " +
+                                   scale + " | " + threshold + " | pbmtoicn -output 'my face.icn'"),
+              .status = 1}},
+      {kPbm, {.name = "Garbage", .args = {"face.gif"}, .before = {{"face.gif", "GIF89a"}},
+              .err = pbmtoicn_says("face.gif is no netpbm picture (it does not begin with P1 or "
+                                   "P4): make an icon of it with anytopnm face.gif | " + scale +
+                                   " | " + threshold + " | pbmtoicn -output face.icn"),
+              .status = 1}},
+      // Given to the wrong filter, the input is told which program reads it.
+      {kPbm, {.name = "AnIconFile", .args = {"face.icn"}, .before = {{"face.icn", face_icon()}},
+              .err = pbmtoicn_says("face.icn is an icon file already, not a PBM: icntopbm makes "
+                                   "a PBM of it"),
+              .status = 1}},
+      {kPbm, {.name = "ATextPicture", .args = {"face.txt"}, .before = {{"face.txt", face_text()}},
+              .err = pbmtoicn_says("face.txt is a text picture, not a PBM: pixpack packs it into "
+                                   "an icon file"),
+              .status = 1}},
       {kPbm, {.name = "HeightNotANumber", .standard_input = "P4\n44 thirty-two\n",
               .err = pbmtoicn_says("standard input" + bad_header), .status = 1}},
+      // A header that ends before the size is whole is cut short.
+      {kPbm, {.name = "HeaderCutShort", .standard_input = "P4\n44",
+              .err = pbmtoicn_says("standard input is cut short: it ends in its header, before "
+                                   "its width and height are whole"),
+              .status = 1}},
       // Too large for any number a netpbm program reads, also where a long
       // has 32 bits.
       {kPbm, {.name = "WidthOfElevenDigits", .standard_input = "P4\n99999999999 32\n",
-              .err = pbmtoicn_says("standard input" + bad_header), .status = 1}},
+              .err = pbmtoicn_says("standard input is no PBM a netpbm program reads: its width "
+                                   "or height is larger than 2147483647"),
+              .status = 1}},
+      // netpbm's common options, in any case; -output - is standard output.
+      {kPbm, {.name = "CommonOptionsInAnyCase", .args = {"-Quiet", "-PLAIN", "-output", "-"},
+              .standard_input = face_raw, .out = face}},
+      {kPbm, {.name = "NewlineInANameIsEscaped", .args = {"a\nb.pbm"},
+              .err = pbmtoicn_says("cannot open a\\nb.pbm: No such file or directory"),
+              .status = 1, .linux_only = "a newline in a file name"}},
       {kPbm, {.name = "MissingFile", .args = {"nothere.pbm"},
               .err = pbmtoicn_says("cannot open nothere.pbm: No such file or directory"),
               .status = 1}},
@@ -543,7 +604,10 @@ std::vector<FilterCase> filter_cases() {
       // A bad input leaves the output file as it was.
       {kPbm, {.name = "BadInputLeavesTheOutput", .args = {"-output", "old.icn"},
               .before = {{"old.icn", face}}, .standard_input = "P4\n100 50\n",
-              .err = pbmtoicn_says("standard input is 100 x 50" + scale_hint), .status = 1}},
+              .err = pbmtoicn_says("standard input is 100 x 50 pixels; an icon is 44 x 32: scale "
+                                   "it with " + scale + " | " + threshold +
+                                   " | pbmtoicn -output old.icn"),
+              .status = 1}},
       {kPbm, {.name = "OutputIsTheInput", .args = {"-output", "f.pbm", "f.pbm"},
               .before = {{"f.pbm", face_raw}},
               .err = pbmtoicn_says("f.pbm is the input itself: nothing written"), .status = 1}},
@@ -560,10 +624,11 @@ std::vector<FilterCase> filter_cases() {
               .err = pbmtoicn_says("g.pbm is the input itself: nothing written"), .status = 1}},
       {kPbm, {.name = "OutputInAMissingDirectory", .args = {"-output", "nodir/x.icn", "f.pbm"},
               .before = {{"f.pbm", face_raw}},
-              .err = pbmtoicn_says("cannot open nodir/x.icn for writing"), .status = 1}},
+              .err = pbmtoicn_says("cannot open nodir/x.icn for writing: No such file or directory"),
+              .status = 1}},
       {kPbm, {.name = "OutputToAFullDisk", .args = {"-output", "/dev/full", "f.pbm"},
               .before = {{"f.pbm", face_raw}},
-              .err = pbmtoicn_says("cannot write /dev/full; the file there is as it was"),
+              .err = pbmtoicn_says("cannot write /dev/full: No space left on device"),
               .status = 1, .linux_only = "/dev/full"}},
       {kPbm, {.name = "FullStandardOutput", .args = {"f.pbm"}, .before = {{"f.pbm", face_raw}},
               .standard_output_path = "/dev/full",

@@ -13,7 +13,9 @@
 #include "gtest/gtest.h"
 #include "tests/e2e_support.h"
 #include "tests/process.h"
+#include "tests/strace_support.h"
 #include "tests/temp_dir.h"
+#include "tests/visible.h"
 
 namespace {
 
@@ -175,6 +177,41 @@ TEST(Limits, SmallStack) {
   invocation.args = {"face.txt"};
   expect_run(run_program(invocation), "", "", 0);
   EXPECT_EQ(face_icon(), read_file(dir.path("face.icn")));
+}
+
+// Under a memory limit (ulimit -v) that leaves the dynamic loader room
+// but not the tool, a failed allocation ends the tool with status 1 and one
+// line that says so, never with SIGABRT and no word. The limit is raised a
+// step at a time from below the loader's needs to above the tool's: every
+// run either fails in the loader, says "out of memory", or converts.
+TEST(Limits, OutOfMemoryIsSaid) {
+  SKIP_ON_WINDOWS("ulimit -v");
+  if (kSanitizedBuild) GTEST_SKIP() << "a sanitizer maps far past any small limit";
+  if (tools_run_under_emulator()) GTEST_SKIP() << "the emulator's own memory";
+  TempDir dir;
+  write_file(dir.path("face.pbm"),
+             "P4\n44 32\n" + with_spare_bits_cleared(face_icon()).substr(8));
+  bool said = false;
+  for (long kib = 1024; kib <= 16384; kib += 32) {
+    Invocation invocation =
+        invocation_for(PBMTOICN_PROGRAM, dir.root, {"face.pbm"});
+    invocation.max_memory_bytes = kib * 1024;
+    const RunResult run = run_program(invocation);
+    SCOPED_TRACE(std::to_string(kib) + " KiB: " + visible(run.standard_error));
+    if (run.exit_status == 0) {
+      EXPECT_EQ(with_spare_bits_cleared(face_icon()), run.standard_output);
+      break;
+    }
+    EXPECT_EQ(0, run.signal);
+    if (run.standard_error == "pbmtoicn: out of memory\n") {
+      EXPECT_EQ(1, run.exit_status);
+      said = true;
+    } else {
+      EXPECT_NE(std::string::npos,
+                run.standard_error.find("error while loading shared"));
+    }
+  }
+  if (!said) GTEST_SKIP() << "no limit here let the loader in but not the tool";
 }
 
 // pixpack over standard input fed by a process of its own: `chunk` repeated

@@ -113,7 +113,8 @@ std::string read_all(int fd) {
   const std::pair<int, long> limits[] = {
       {RLIMIT_NOFILE, invocation.max_open_files},
       {RLIMIT_FSIZE, invocation.max_file_bytes},
-      {RLIMIT_STACK, invocation.max_stack_bytes}};
+      {RLIMIT_STACK, invocation.max_stack_bytes},
+      {RLIMIT_AS, invocation.max_memory_bytes}};
   for (const auto& [resource, value] : limits) {
     if (value <= 0) continue;
     const struct rlimit limit = {rlim_t(value), rlim_t(value)};

@@ -30,6 +30,7 @@ struct Invocation {
   int max_open_files = 0;            // ulimit -n, when not 0
   long max_file_bytes = 0;           // ulimit -f in bytes, when not 0
   long max_stack_bytes = 0;          // ulimit -s in bytes, when not 0
+  long max_memory_bytes = 0;         // ulimit -v in bytes, when not 0
   std::vector<int> ignored_signals;  // ignored when the program starts
   int creation_mask = -1;            // the umask, when not -1
 };

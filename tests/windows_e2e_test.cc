@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/e2e_support.h"
 #include "tests/process.h"
 #include "tests/temp_dir.h"
+#include "tests/visible.h"
 
 #ifdef TOOLS_ON_WINDOWS
 namespace {
@@ -110,6 +112,21 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowsTest,
                          [](const testing::TestParamInfo<WindowsCase>& param) {
                            return param.param.run.name;
                          });
+
+// Windows' own way to ask for the usage is the filters' -help too.
+TEST(WindowsFilters, SlashQuestionMarkIsHelp) {
+  TempDir dir;
+  for (const auto& [program, synopsis] :
+       {std::pair{ICNTOPBM_PROGRAM, "usage: icntopbm "},
+        std::pair{PBMTOICN_PROGRAM, "usage: pbmtoicn "}}) {
+    const RunResult run =
+        run_program(invocation_for(program, dir.root, {"/?", "nothere"}));
+    EXPECT_EQ(0, run.exit_status) << synopsis;
+    EXPECT_EQ("", visible(run.standard_error));
+    EXPECT_NE(std::string::npos, run.standard_output.find(synopsis))
+        << visible(run.standard_output);
+  }
+}
 
 // A read-only file cannot be opened for writing, -w or not: it stays whole.
 TEST(WindowsReadOnly, OutputCannotBeOpened) {
