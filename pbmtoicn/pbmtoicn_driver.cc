@@ -40,6 +40,11 @@ const char kUsage[] =
 // threshold, which leaves a blank or a black picture as it is, where one
 // taken from the picture would not).
 const char kScale[] = "pamscale -quiet -width=44 -height=32";
+// pamthreshold judges a colour picture by its first channel alone: a dark
+// red would be white. Its greys, by their brightness, come first.
+const char kGrey[] = "ppmtopgm -quiet";
+const char kGreyAndScale[] =
+    "ppmtopgm -quiet | pamscale -quiet -width=44 -height=32";
 const char kThreshold[] = "pamthreshold -quiet -simple | pamtopnm -quiet";
 const char kThresholdFirst[] = "pamthreshold -quiet -simple";
 const char kThresholdRest[] = "pamtopnm -quiet";
@@ -120,14 +125,17 @@ std::string other_type_message(const PbmReader& reading, const Names& names) {
              steps;
     case '3':
     case '6':
-      return names.input + " is a PPM (colours), not a PBM: make it one with " +
-             steps;
+      return names.input +
+             " is a PPM (colours), not a PBM: make it one with " +
+             pipeline(kGrey, names,
+                      sized ? std::string(kThreshold)
+                            : std::string(kScale) + " | " + kThreshold);
     default:
       // A PAM may carry transparency: through PNG it is laid on white.
       return names.input + " is a PAM, not a PBM: make it one with " +
              pipeline("pamtopng -quiet", names,
                       std::string("pngtopnm -quiet -mix -background=white | ") +
-                          kScale + " | " + kThreshold);
+                          kGreyAndScale + " | " + kThreshold);
   }
 }
 
@@ -163,14 +171,15 @@ std::string no_netpbm_message(const PbmReader& reading, const Names& names) {
       // white: most drawing programs save line art so.
       return names.input + " is a PNG, not a PBM: make an icon of it with " +
              pipeline("pngtopnm -quiet -mix -background=white", names,
-                      std::string(kScale) + " | " + kThreshold);
+                      std::string(kGreyAndScale) + " | " + kThreshold);
     case Stranger::kOther:
       break;
   }
   return names.input +
          " is no netpbm picture (it does not begin with P1 or P4): make an "
          "icon of it with " +
-         pipeline("anytopnm", names, std::string(kScale) + " | " + kThreshold);
+         pipeline("anytopnm", names,
+                  std::string(kGreyAndScale) + " | " + kThreshold);
 }
 
 // Why the input is no PBM of 44 x 32, and what makes one of it.

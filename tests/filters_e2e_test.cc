@@ -387,6 +387,7 @@ std::vector<FilterCase> filter_cases() {
   // The advice is a whole pipeline of netpbm's programs, ready to paste,
   // that ends in pbmtoicn.
   const std::string scale = "pamscale -quiet -width=44 -height=32";
+  const std::string grey_and_scale = "ppmtopgm -quiet | " + scale;
   const std::string threshold = "pamthreshold -quiet -simple | pamtopnm -quiet";
   const std::string bad_header =
       " is no valid PBM: its width and height must be decimal numbers after "
@@ -504,20 +505,21 @@ std::vector<FilterCase> filter_cases() {
               .status = 1}},
       {kPbm, {.name = "PlainPpm", .args = {"-output", "red.icn"},
               .standard_input = "P3\n1 1\n255\n255 0 0\n",
-              .err = pbmtoicn_says("standard input is a PPM (colours), not a PBM: make it one with " +
-                                   scale + " | " + threshold + " | pbmtoicn -output red.icn"),
+              .err = pbmtoicn_says("standard input is a PPM (colours), not a PBM: make it one with "
+                                   "ppmtopgm -quiet | " + scale + " | " + threshold +
+                                   " | pbmtoicn -output red.icn"),
               .status = 1}},
       {kPbm, {.name = "RawPpm", .standard_input = "P6\n44 32\n255\n" + std::string(44 * 32 * 3, '\0'),
               .err = pbmtoicn_says("standard input is a PPM (colours), not a PBM: make it one with "
-                                   "pamthreshold -quiet -simple | pamtopnm -quiet | pbmtoicn "
-                                   "-output icon.icn"),
+                                   "ppmtopgm -quiet | pamthreshold -quiet -simple | pamtopnm -quiet | "
+                                   "pbmtoicn -output icon.icn"),
               .status = 1}},
       // What pamthreshold writes; and a PAM that may be transparent.
       {kPbm, {.name = "BlackAndWhitePam", .args = {"bw.pam"},
               .before = {{"bw.pam", "P7\nWIDTH 44\nHEIGHT 32\nDEPTH 1\nMAXVAL 1\n"
                                     "TUPLTYPE BLACKANDWHITE\nENDHDR\n" + std::string(44 * 32, '\0')}},
               .err = pbmtoicn_says("bw.pam is a PAM, not a PBM: make it one with pamtopng -quiet "
-                                   "bw.pam | pngtopnm -quiet -mix -background=white | " + scale +
+                                   "bw.pam | pngtopnm -quiet -mix -background=white | " + grey_and_scale +
                                    " | " + threshold + " | pbmtoicn -output bw.icn"),
               .status = 1}},
       {kPbm, {.name = "RawRasterCutShort", .standard_input = "P4\n44 32\n" + raster.substr(0, 100),
@@ -546,11 +548,11 @@ std::vector<FilterCase> filter_cases() {
               .before = {{"my face.png", "\x89PNG\r\n\x1A\n"}},
               .err = pbmtoicn_says("my face.png is a PNG, not a PBM: make an icon of it with "
                                    "pngtopnm -quiet -mix -background=white 'my face.png' | " +
-                                   scale + " | " + threshold + " | pbmtoicn -output 'my face.icn'"),
+                                   grey_and_scale + " | " + threshold + " | pbmtoicn -output 'my face.icn'"),
               .status = 1}},
       {kPbm, {.name = "Garbage", .args = {"face.gif"}, .before = {{"face.gif", "GIF89a"}},
               .err = pbmtoicn_says("face.gif is no netpbm picture (it does not begin with P1 or "
-                                   "P4): make an icon of it with anytopnm face.gif | " + scale +
+                                   "P4): make an icon of it with anytopnm face.gif | " + grey_and_scale +
                                    " | " + threshold + " | pbmtoicn -output face.icn"),
               .status = 1}},
       // Given to the wrong filter, the input is told which program reads it.

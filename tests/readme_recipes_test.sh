@@ -62,6 +62,28 @@ fi
 
 failed=0
 fail() { echo "FAIL: README line $1 $2:"; cat "$3"; echo; failed=1; }
+
+# The loops over a directory's icons take every icon file, whatever the
+# case of its extension (the recipes make one named OLD.ICN): the contact
+# sheet has a figure for each, labelled without its extension, and the
+# inversion inverts each, as the block's first line laid them out.
+does_what_it_says() {
+  icons=$(ls | grep -ci '\.icn$')
+  if grep -q '> icons.html' "$1"; then
+    [ "$(grep -c '<figure>' icons.html)" -eq "$icons" ] &&
+      grep -q '<figcaption>OLD</figcaption>' icons.html ||
+      { echo "icons.html:"; cat icons.html; return 1; }
+  fi
+  if grep -q 'pnminvert' "$1"; then
+    before=$(mktemp -d)
+    (cd "$before" && head -n 1 "$1" | bash -e)
+    for icon in "$before"/*; do
+      icntopbm "$icon" | pnminvert | pbmtoicn | cmp -s - "$(basename "$icon")" ||
+        { echo "$(basename "$icon") is not inverted"; return 1; }
+    done
+    rm -rf "$before"
+  fi
+}
 for block in "$work/blocks"/*.sh; do
   line=$(basename "$block" .sh | sed 's/^0*//')
   if [ -n "$no_loader" ] && grep -q 'gdk-pixbuf-thumbnailer' "$block"; then
@@ -89,6 +111,8 @@ for block in "$work/blocks"/*.sh; do
       fail "$line" "$where, asks a question" "$log"
     elif grep -q 'error : ' "$log"; then
       fail "$line" "$where, reports an error" "$log"
+    elif ! (cd "$dir" && does_what_it_says "$block") >"$log" 2>&1; then
+      fail "$line" "$where, does not do what it says" "$log"
     fi
   done
 done
