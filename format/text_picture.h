@@ -56,7 +56,7 @@ enum class PictureFault {
 // its column (from 1) and the two characters it is neither of.
 struct PictureVerdict {
   PictureFault fault = PictureFault::kNone;
-  long line = 0;
+  size_t line = 0;
   int row = 0;
   size_t length = 0;
   size_t column = 0;

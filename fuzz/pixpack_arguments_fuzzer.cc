@@ -37,7 +37,8 @@ std::string icon_named(bool headers, const std::string& output_name,
   return headers ? "header" + std::to_string(conversion) + ".icn" : output_name;
 }
 
-PackOutcome record(const char* text_name, const PackOptions& options) {
+PackOutcome record(const char* text_name, const PackOptions& options,
+                   PictureRefusal /*report_refusal*/) {
   const PackOutcome outcome = {
       kResults[g_results.next(std::size(kResults))],
       icon_named(options.headers, options.output_name, g_conversions.size())};
