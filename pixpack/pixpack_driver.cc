@@ -23,9 +23,9 @@ const char* const kOptionLines[] = {
 // The icon file of standard input when -o names none.
 const char kStandardInputIcon[] = "pxp.icn";
 
-// The one long option beside --help and --version, a whole argument: its
-// letter '-' makes it no option of one letter, so no old command line
-// changes.
+// The one long option besides --help and --version, taken as a whole
+// argument. Read as an option of one letter it would be '-', which pixpack
+// has never known, so no command line that worked before changes.
 const char kStrictOption[] = "--strict";
 
 struct PackState {
@@ -87,8 +87,8 @@ std::string refusal_message(const PictureVerdict& verdict) {
   return "";
 }
 
-// Writes the error line of a picture --strict refused; the conversion
-// counts it.
+// Writes the error line of a picture --strict refused, as the conversion
+// refuses it; the outcome's `refused` then counts it.
 void report_refused_picture(const char* text_name,
                             const PictureVerdict& verdict) {
   report_error(refusal_message(verdict).c_str(),
