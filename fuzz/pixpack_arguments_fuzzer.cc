@@ -112,7 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(options.overwrite == call.overwrite);
     if (call.output_named) FUZZ_CHECK(options.output_name == call.output_name);
     FUZZ_CHECK(options.on_char == call.on_char);
+    FUZZ_CHECK(options.on_char_several_bytes == call.on_char_several_bytes);
     FUZZ_CHECK(options.headers == call.headers);
+    FUZZ_CHECK(options.strict == call.strict);
     const PackResult result = conversion.outcome.result;
     err += error_line(
         call, icon_named(call.headers, call.output_name, converted), result);
