@@ -33,6 +33,13 @@ char option_char(const char* option) {
   return text[0] == '\0' ? ' ' : text[0];
 }
 
+bool option_char_is_several_bytes(const char* option) {
+  const auto* text =
+      reinterpret_cast<const unsigned char*>(option_text(option));
+  return text[0] >= 0xC2 && text[0] <= 0xF4 && text[1] >= 0x80 &&
+         text[1] <= 0xBF;
+}
+
 bool answer_help_or_version(int argc, const char* const* argv,
                             const ToolUsage& usage, int* errors) {
   *errors = 0;

@@ -25,6 +25,13 @@ const char* option_name(const char* option);
 // letter, or a blank when nothing follows it.
 char option_char(const char* option);
 
+// True when the value of an option begins with a UTF-8 character of several
+// bytes, as -n followed by a full block (E2 96 88) does: a lead byte (0xC2
+// to 0xF4) followed by a continuation byte (0x80 to 0xBF). option_char()
+// yields only its first byte; a lone byte above 0x7F (0xE9 typed at a
+// Latin-1 terminal) is a character of one.
+bool option_char_is_several_bytes(const char* option);
+
 // Answers --help (on Windows also /?) and --version wherever they stand on
 // the command line, the first of them winning, as Unix tools do: the usage
 // screen, or one line with the tool's name and version, on standard output,

@@ -32,6 +32,19 @@ TEST(OptionParts, LetterTextAndCharacter) {
   EXPECT_EQ('\xE9', option_char("-n\xE9"));
 }
 
+TEST(OptionCharIsSeveralBytes, AUtf8LeadByteAndAContinuationByte) {
+  EXPECT_TRUE(option_char_is_several_bytes("-n\xE2\x96\x88"));  // U+2588
+  EXPECT_TRUE(option_char_is_several_bytes("-n\xC3\xA9"));      // U+00E9
+  EXPECT_TRUE(option_char_is_several_bytes("/N\xF0\x9F\x98\x80x"));
+  EXPECT_FALSE(option_char_is_several_bytes("-n#"));
+  EXPECT_FALSE(option_char_is_several_bytes("-n"));
+  EXPECT_FALSE(option_char_is_several_bytes("-n\xE9"));  // Latin-1
+  EXPECT_FALSE(option_char_is_several_bytes("-n\xE9x"));
+  EXPECT_FALSE(option_char_is_several_bytes("-n\x96\x88"));  // no lead byte
+  EXPECT_FALSE(option_char_is_several_bytes("-n\xC0\x80"));  // never UTF-8
+  EXPECT_FALSE(option_char_is_several_bytes("-n#\xC3\xA9"));
+}
+
 TEST(ExitStatus, TheCountButNeverMoreThan255) {
   EXPECT_EQ(0, exit_status_for(0));
   EXPECT_EQ(1, exit_status_for(1));

@@ -1,5 +1,5 @@
-// text_picture.cc - the text picture written, and the names of icon files
-// and text files.
+// text_picture.cc - the text picture written and its rows checked, and the
+// names of icon files and text files.
 #include "format/text_picture.h"
 
 #include <cstring>
@@ -127,6 +127,32 @@ PictureText render_picture(const IconRecord& icon, char on_char, char off_char,
     *at++ = '\n';
   }
   return {text, static_cast<size_t>(at - text)};
+}
+
+bool check_picture_row(PictureChars* chars, const char* row, size_t length,
+                       PictureVerdict* verdict) {
+  if (length != static_cast<size_t>(kRowPixels)) {
+    verdict->fault = PictureFault::kRowLength;
+    verdict->length = length;
+    return false;
+  }
+  for (size_t column = 0; column < length; ++column) {
+    const char c = row[column];
+    if (c == chars->on_char) continue;
+    if (c != '\0' && !chars->off_char_known) {
+      chars->off_char = c;
+      chars->off_char_known = true;
+    }
+    if (c != '\0' && c == chars->off_char) continue;
+    verdict->fault =
+        c == '\0' ? PictureFault::kNulCharacter : PictureFault::kStrayCharacter;
+    verdict->column = column + 1;
+    verdict->character = c;
+    verdict->on_char = chars->on_char;
+    verdict->off_char = chars->off_char;
+    return false;
+  }
+  return true;
 }
 
 std::string derive_text_name(const char* icon_name) {

@@ -1,7 +1,8 @@
 // text_picture.h - the text picture, as the tools write and name it: an
 // optional header line, "ICON=" and the icon's name, then 32 lines of 44
-// characters, one per pixel; every line written ends in CR LF. And the
-// rules by which an icon file and a text file are named after each other.
+// characters, one per pixel; every line written ends in CR LF. The rules by
+// which an icon file and a text file are named after each other, and the
+// check of a picture's rows that pixpack --strict makes.
 #ifndef PIXTOOLS_FORMAT_TEXT_PICTURE_H_
 #define PIXTOOLS_FORMAT_TEXT_PICTURE_H_
 
@@ -37,6 +38,55 @@ struct PictureText {
 };
 PictureText render_picture(const IconRecord& icon, char on_char, char off_char,
                            const char* header_name);
+
+// What pixpack --strict finds wrong with a picture, so that a picture drawn
+// by hand packs only when it is what was meant; the default reading, by
+// which every text is some picture, never refuses one.
+enum class PictureFault {
+  kNone,
+  kEmptyText,         // the text holds nothing before its end
+  kWideOnChar,        // -n was given a character of several bytes
+  kRowLength,         // a row is not 44 characters before its line end
+  kStrayCharacter,    // a character neither the on-char nor the off-char
+  kNulCharacter,      // a NUL, which ends a line for the row packer
+  kEndsAtTextEnd,     // the text ends within the 32 rows
+  kEndsAtEndOfText,   // an end-of-text byte 0x1A ends it within them
+  kEndsAtHeaderLine,  // a header line comes within them
+  kExtraRow,          // a row follows the 32nd
+};
+
+// A picture's verdict, with what its error line names: the line of the text
+// where the fault shows (from 1), the row at fault (from 1) or, when the
+// picture ends early, the rows it has; a row's length; a stray character,
+// its column (from 1) and the two characters it is neither of.
+struct PictureVerdict {
+  PictureFault fault = PictureFault::kNone;
+  size_t line = 0;
+  int row = 0;
+  size_t length = 0;
+  size_t column = 0;
+  char character = 0;
+  char on_char = 0;
+  char off_char = 0;
+};
+
+// The two characters a picture may hold under --strict. pixpack is given no
+// off-char, so it is the picture's first character that is not the
+// on-char; until then it is not known, and a picture of one character only
+// is all on or all off.
+struct PictureChars {
+  char on_char;
+  char off_char;
+  bool off_char_known;
+};
+
+// Checks one row, the `length` characters before its line end, and takes
+// the off-char from it when it is not yet known. False when the row is not
+// 44 characters, or holds a character that is neither the on-char nor the
+// off-char, or a NUL (which cannot stand for a pixel: a line is packed up
+// to its first NUL); `verdict` then says which, and where in the row.
+bool check_picture_row(PictureChars* chars, const char* row, size_t length,
+                       PictureVerdict* verdict);
 
 // The default text file name: the icon file name as typed, with everything
 // after the first dot of its own name replaced by "txt" (a dot is added

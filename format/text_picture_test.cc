@@ -3,6 +3,7 @@
 #include "format/text_picture.h"
 
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 
@@ -89,6 +90,67 @@ TEST(HeaderIconName, ExactWhenItEndsInIcnElseCut) {
   EXPECT_EQ("v1.icn", header_icon_name("v1.icx\n"));
   const std::string long_stem(1018, 'n');
   EXPECT_EQ(long_stem + ".icn", header_icon_name((long_stem + "\n").c_str()));
+}
+
+// The verdict on a picture's rows checked in turn with on-char '1': "ok"
+// when all pass, else the fault of the first that fails, as
+// "row R: length N" or "row R: column C 'x' not on 'o' nor off 'f'".
+std::string rows_verdict(const std::vector<std::string>& rows) {
+  PictureChars chars = {'1', '\0', false};
+  for (size_t r = 0; r < rows.size(); ++r) {
+    PictureVerdict verdict;
+    if (check_picture_row(&chars, rows[r].data(), rows[r].size(), &verdict)) {
+      continue;
+    }
+    const std::string row = "row " + std::to_string(r + 1) + ": ";
+    switch (verdict.fault) {
+      case PictureFault::kRowLength:
+        return row + "length " + std::to_string(verdict.length);
+      case PictureFault::kStrayCharacter:
+        return row + "column " + std::to_string(verdict.column) + " '" +
+               verdict.character + "' not on '" + verdict.on_char +
+               "' nor off '" + verdict.off_char + "'";
+      case PictureFault::kNulCharacter:
+        return row + "column " + std::to_string(verdict.column) + " NUL";
+      default:
+        return row + "?";
+    }
+  }
+  return "ok";
+}
+
+// The off-char is the picture's first character that is not the on-char,
+// whichever row it comes in; it then holds for every later row.
+TEST(CheckPictureRow, OffCharTakenFromTheFirstOtherCharacter) {
+  const std::string ones(44, '1');
+  const std::string dots(44, '.');
+  const std::string hashes = std::string(10, '.') + "#" + std::string(33, '.');
+  EXPECT_EQ("ok", rows_verdict({ones, ones}));  // one character only
+  EXPECT_EQ("ok", rows_verdict({dots, dots}));
+  EXPECT_EQ("ok", rows_verdict({ones, dots, "1." + std::string(42, '1')}));
+  // Forgetting -n# on a #/. drawing.
+  EXPECT_EQ("row 1: column 11 '#' not on '1' nor off '.'",
+            rows_verdict({hashes}));
+  EXPECT_EQ("row 3: column 1 '#' not on '1' nor off '.'",
+            rows_verdict({ones, dots, std::string(44, '#')}));
+  EXPECT_EQ(
+      "row 2: column 44 '0' not on '1' nor off ' '",
+      rows_verdict({" " + std::string(43, '1'), std::string(43, ' ') + "0"}));
+  // A NUL cannot be the off-char, nor stand beside one.
+  EXPECT_EQ("row 1: column 1 NUL",
+            rows_verdict({std::string(1, '\0') + std::string(43, '1')}));
+  EXPECT_EQ("row 2: column 3 NUL",
+            rows_verdict({std::string(44, '0'),
+                          std::string("11\0", 3) + std::string(41, '1')}));
+}
+
+TEST(CheckPictureRow, ExactlyFortyFourCharacters) {
+  EXPECT_EQ("row 1: length 43", rows_verdict({std::string(43, '1')}));
+  EXPECT_EQ("row 2: length 46",
+            rows_verdict({std::string(44, '1'), std::string(46, '1')}));
+  EXPECT_EQ("row 1: length 0", rows_verdict({""}));
+  // The length counts before the characters: a long row of strays is long.
+  EXPECT_EQ("row 1: length 45", rows_verdict({std::string(45, '#')}));
 }
 
 }  // namespace

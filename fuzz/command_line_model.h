@@ -150,9 +150,21 @@ struct ModelCall {
   bool output_named = false;
   std::string output_name;
   char on_char = '1';
+  bool on_char_several_bytes = false;  // a UTF-8 character followed -n
   char off_char = '0';
   bool headers = false;
+  bool strict = false;  // pixpack's --strict
 };
+
+// True when an option's value begins with a lead byte of UTF-8 (0xC2 to
+// 0xF4) and a continuation byte (0x80 to 0xBF) after it.
+FUZZ_MODEL inline bool model_several_bytes(const std::string& option) {
+  const std::string value = model_value(option);
+  if (value.size() < 2) return false;
+  const auto lead = static_cast<unsigned char>(value[0]);
+  const auto next = static_cast<unsigned char>(value[1]);
+  return lead >= 0xC2 && lead <= 0xF4 && next >= 0x80 && next <= 0xBF;
+}
 
 // One step of a run, in order: a conversion, or a line of the command
 // line's own.
@@ -189,6 +201,10 @@ FUZZ_MODEL inline ModelRun model_command_line(
   bool name_given = false;
   bool standard_input_pending = false;
   for (const std::string& argument : arguments) {
+    if (!dump && argument == "--strict") {
+      state.strict = true;
+      continue;
+    }
     if (!model_is_option(argument)) {
       ModelCall call = state;
       call.source = argument;
@@ -231,6 +247,7 @@ FUZZ_MODEL inline ModelRun model_command_line(
         break;
       case ModelEffect::kOnChar:
         state.on_char = model_char_value(argument);
+        state.on_char_several_bytes = model_several_bytes(argument);
         break;
       case ModelEffect::kOffChar:
         state.off_char = model_char_value(argument);

@@ -86,6 +86,12 @@ void put(const std::string& name, const std::string& bytes) {
   FUZZ_CHECK(out.good());
 }
 
+// The conversions here run without --strict, or with it on pictures it
+// must pass: none is ever refused.
+void no_refusal(const char* /*text_name*/, const PictureVerdict& /*verdict*/) {
+  FUZZ_CHECK(false);
+}
+
 bool keeps_pixels(char c) {
   return c != '\0' && c != '\r' && c != '\n' && c != '\x1A';
 }
@@ -123,12 +129,23 @@ void dump(unsigned mode, char on_char, char off_char, const std::string& source,
                             .output_name = "back.icn",
                             .on_char = on_char,
                             .headers = headers};
-  const PackResult packed = convert_text_source(output.c_str(), back).result;
+  const PackResult packed =
+      convert_text_source(output.c_str(), back, no_refusal).result;
   if (icon == output) {  // the header names the text itself
     FUZZ_CHECK(packed == kPackSameFile);
     return;
   }
   FUZZ_CHECK(packed == kPackDone);
+  FUZZ_CHECK(contents(icon) == model_spare_bits_cleared(bytes));
+
+  // Every picture pixdump writes with two characters that can stand for
+  // pixels passes --strict, into the same icon.
+  FUZZ_CHECK(unlink(icon.c_str()) == 0);
+  PackOptions strict = back;
+  strict.strict = true;
+  const PackOutcome checked =
+      convert_text_source(output.c_str(), strict, no_refusal);
+  FUZZ_CHECK(checked.result == kPackDone && checked.refused == 0);
   FUZZ_CHECK(contents(icon) == model_spare_bits_cleared(bytes));
 }
 
@@ -157,7 +174,8 @@ void pack(unsigned mode, char on_char, const std::string& source,
                                .output_name = output,
                                .on_char = on_char,
                                .headers = headers};
-  const PackOutcome outcome = convert_text_source(source.c_str(), options);
+  const PackOutcome outcome =
+      convert_text_source(source.c_str(), options, no_refusal);
   FUZZ_CHECK(contents(source) == bytes);  // never written over itself
 
   // The icons due, by name, and the failure the text reports: a header that

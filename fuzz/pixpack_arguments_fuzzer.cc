@@ -37,7 +37,8 @@ std::string icon_named(bool headers, const std::string& output_name,
   return headers ? "header" + std::to_string(conversion) + ".icn" : output_name;
 }
 
-PackOutcome record(const char* text_name, const PackOptions& options) {
+PackOutcome record(const char* text_name, const PackOptions& options,
+                   PictureRefusal /*report_refusal*/) {
   const PackOutcome outcome = {
       kResults[g_results.next(std::size(kResults))],
       icon_named(options.headers, options.output_name, g_conversions.size())};
@@ -111,7 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(options.overwrite == call.overwrite);
     if (call.output_named) FUZZ_CHECK(options.output_name == call.output_name);
     FUZZ_CHECK(options.on_char == call.on_char);
+    FUZZ_CHECK(options.on_char_several_bytes == call.on_char_several_bytes);
     FUZZ_CHECK(options.headers == call.headers);
+    FUZZ_CHECK(options.strict == call.strict);
     const PackResult result = conversion.outcome.result;
     err += error_line(
         call, icon_named(call.headers, call.output_name, converted), result);

@@ -154,6 +154,199 @@ FUZZ_MODEL inline std::vector<ModelPicture> model_pictures(
   return pictures;
 }
 
+// What pixpack --strict says of a picture, by the rules of the manual page:
+// the fault, the rows it has or the row at fault, the line of the text,
+// the length of a row, and a stray character's column and byte.
+enum class ModelFault {
+  kNone,
+  kEmptyText,
+  kWideOnChar,
+  kRowLength,
+  kStrayCharacter,
+  kNul,
+  kTextEnds,
+  kEndOfTextByte,
+  kHeaderLine,
+  kExtraRow
+};
+
+struct ModelStrictPicture {
+  std::string name;
+  std::string icon;  // a picture that passes
+  ModelFault fault = ModelFault::kNone;
+  int row = 0;
+  size_t line = 0;
+  size_t length = 0;
+  size_t column = 0;
+  char character = 0;
+  char off_char = 0;  // beside a stray character: 0 while none is known
+};
+
+// The pictures of a text under --strict. The text is taken whole: every CR
+// dropped, and nothing from the first 0x1A on; a line is what lies between
+// LFs, and its number counts the LFs before it. In header mode the header
+// lines are found read by read as without --strict (model_next_picture()),
+// a row is a whole line, and a line that begins with "ICON=" in place of a
+// row ends the picture and names the next. After a refused picture the
+// search for a header goes on after the line at fault.
+FUZZ_MODEL inline std::vector<ModelStrictPicture> model_strict_pictures(
+    const std::string& text, bool headers, char on_char, bool wide_on_char,
+    const std::string& plain_name) {
+  std::string visible;
+  bool ended_by_byte = false;
+  for (const char c : text) {
+    if (c == '\x1A') {
+      ended_by_byte = true;
+      break;
+    }
+    if (c != '\r') visible += c;
+  }
+  const size_t size = visible.size();
+  constexpr size_t kPixels = kModelRowPixels;
+  // The line that `at` stands on; `at` never goes back, so the count of
+  // LFs is carried on from the last call.
+  size_t counted_to = 0;
+  size_t counted_line = 1;
+  const auto line_of = [&](size_t at) {
+    for (; counted_to < at; ++counted_to) {
+      counted_line += visible[counted_to] == '\n';
+    }
+    return counted_line;
+  };
+  // A read from `at`: up to and including the next LF, 1023 at most.
+  const auto read_end = [&](size_t at) {
+    size_t end = at;
+    while (end < size && end - at < 1023) {
+      if (visible[end++] == '\n') break;
+    }
+    return end;
+  };
+  std::vector<ModelStrictPicture> pictures;
+  if (visible.empty()) {
+    ModelStrictPicture empty;
+    empty.fault = ModelFault::kEmptyText;
+    pictures.push_back(empty);
+    return pictures;
+  }
+  size_t at = 0;
+  // Moves `at` past the next header read, naming the picture after it;
+  // false when there is none, or the end of the text cut it: then it names
+  // nothing.
+  const auto next_header = [&](std::string* name) {
+    for (; at < size; at = read_end(at)) {
+      if (visible.compare(at, 5, "ICON=") != 0) continue;
+      const size_t end = read_end(at);
+      if (end == size && visible[end - 1] != '\n' && end - at < 1023) {
+        return false;
+      }
+      *name = model_header_name(visible.substr(at + 5, end - at - 5));
+      at = end;
+      return true;
+    }
+    return false;
+  };
+  while (headers ? at < size : pictures.empty()) {
+    ModelStrictPicture picture;
+    picture.name = plain_name;
+    if (headers && !next_header(&picture.name)) break;
+    const auto fail = [&](ModelFault fault, int row, size_t line) {
+      picture.fault = fault;
+      picture.row = row;
+      picture.line = line;
+    };
+    picture.icon.assign(kModelIconHeader, kModelHeaderBytes);
+    char off_char = 0;
+    bool off_known = false;
+    size_t last_line = line_of(at) - 1;
+    for (int row = 1; row <= kModelRows && picture.fault == ModelFault::kNone;
+         ++row) {
+      const size_t line = line_of(at);
+      if (headers && visible.compare(at, 5, "ICON=") == 0 && size - at >= 5) {
+        fail(ModelFault::kHeaderLine, row - 1, line);
+        break;
+      }
+      size_t end = visible.find('\n', at);
+      const bool newline = end != std::string::npos;
+      if (!newline) end = size;
+      const size_t length = end - at;
+      if (!newline && ended_by_byte && length != kPixels) {
+        fail(ModelFault::kEndOfTextByte, row - 1, line);
+        break;
+      }
+      if (at == size) {
+        fail(ModelFault::kTextEnds, row - 1, last_line);
+        break;
+      }
+      const std::string chars = visible.substr(at, length);
+      at = newline ? end + 1 : end;
+      if (length != kPixels) {
+        fail(ModelFault::kRowLength, row, line);
+        picture.length = length;
+        break;
+      }
+      std::string packed(kModelRowBytes, '\0');
+      for (size_t x = 0; x < length; ++x) {
+        const char c = chars[x];
+        if (c == on_char) {
+          packed[x / 8] = static_cast<char>(packed[x / 8] | (0x80 >> (x % 8)));
+          continue;
+        }
+        if (c != '\0' && !off_known) {
+          off_char = c;
+          off_known = true;
+        }
+        if (c == '\0' || c != off_char) {
+          fail(c == '\0' ? ModelFault::kNul : ModelFault::kStrayCharacter, row,
+               line);
+          picture.column = x + 1;
+          picture.character = c;
+          picture.off_char = off_char;
+          break;
+        }
+      }
+      picture.icon += packed;
+      last_line = line;
+    }
+    if (picture.fault == ModelFault::kNone && at < size) {
+      const size_t line = line_of(at);
+      if (!headers) {
+        if (visible.compare(at, std::string::npos, "\n") != 0) {
+          fail(ModelFault::kExtraRow, kModelRows + 1, line);
+        }
+      } else {
+        // The line after the 32nd row is a 33rd when it would pass as one.
+        const size_t end = read_end(at);
+        const size_t length = end - at - (visible[end - 1] == '\n' ? 1 : 0);
+        bool row_like = length == kPixels;
+        char other = off_char;
+        bool other_known = off_known;
+        for (size_t x = 0; row_like && x < length; ++x) {
+          const char c = visible[at + x];
+          if (c == on_char) continue;
+          if (c != '\0' && !other_known) {
+            other = c;
+            other_known = true;
+          }
+          row_like = c != '\0' && c == other;
+        }
+        if (row_like) {
+          fail(ModelFault::kExtraRow, kModelRows + 1, line);
+          at = end;
+        }
+      }
+    }
+    if (wide_on_char) {
+      const std::string name = picture.name;
+      picture = ModelStrictPicture();
+      picture.name = name;
+      picture.fault = ModelFault::kWideOnChar;
+    }
+    if (picture.fault != ModelFault::kNone) picture.icon.clear();
+    pictures.push_back(picture);
+  }
+  return pictures;
+}
+
 // True for the bytes of an icon file: 200 of them, beginning with the header
 // of a 44 x 32 icon.
 FUZZ_MODEL inline bool model_is_icon_file(const std::string& bytes) {

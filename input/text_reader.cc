@@ -132,6 +132,7 @@ void text_reader_start(TextReader* reader, int fd) {
   reader->fd = fd;
   reader->at_end = false;
   reader->failed = false;
+  reader->ended_by_byte = false;
   reader->next = 0;
   reader->filled = 0;
 }
@@ -162,6 +163,7 @@ size_t text_read_line(TextReader* reader, char line[kLineBytes]) {
     }
     if (special == kEndOfText) {
       reader->at_end = true;
+      reader->ended_by_byte = true;
       reader->next = reader->filled;
       break;
     }

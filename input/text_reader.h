@@ -18,8 +18,9 @@ constexpr size_t kTextReaderBytes = 262144;
 // at its end.
 struct TextReader {
   int fd;
-  bool at_end;  // the end was met: nothing more will be delivered
-  bool failed;  // a read failed, which also ended the text
+  bool at_end;         // the end was met: nothing more will be delivered
+  bool failed;         // a read failed, which also ended the text
+  bool ended_by_byte;  // the end was a byte 0x1A, not the end of the file
   size_t next;
   size_t filled;
   char buffer[kTextReaderBytes];

@@ -2,6 +2,7 @@
 #include "pixpack/convert_text_source.h"
 
 #include "format/text_picture.h"
+#include "input/strict_picture.h"
 #include "output/output_file.h"
 #include "sys/file_attributes.h"
 #include "sys/files.h"
@@ -84,7 +85,8 @@ bool read_next_picture(TextReader* reader, bool headers, char on_char,
 }
 
 PackOutcome convert_text_source(const char* text_name,
-                                const PackOptions& options) {
+                                const PackOptions& options,
+                                PictureRefusal report_refusal) {
   const int fd =
       text_name == nullptr ? kStandardInput : open_for_reading(text_name);
   if (fd < 0) return {kPackCannotOpenText, ""};
@@ -99,16 +101,31 @@ PackOutcome convert_text_source(const char* text_name,
   const FileIdentity source = describe_open_file(fd).identity;
 
   std::string icon_name = options.output_name;
+  StrictReading strict;
+  if (options.strict) {
+    strict_reading_start(&strict, options.on_char,
+                         options.on_char_several_bytes, options.headers);
+  }
   PackOutcome outcome;
   for (;;) {
     IconRecord icon;
-    const bool complete = read_next_picture(&reader, options.headers,
-                                            options.on_char, &icon, &icon_name);
+    PictureVerdict verdict;
+    const bool complete =
+        options.strict
+            ? read_strict_picture(&reader, &strict, &icon, &icon_name, &verdict)
+            : read_next_picture(&reader, options.headers, options.on_char,
+                                &icon, &icon_name);
     if (reader.failed) {
       note_failure(&outcome, kPackCannotReadText, icon_name);
       break;
     }
     if (!complete) break;
+    if (verdict.fault != PictureFault::kNone) {
+      report_refusal(text_name, verdict);
+      ++outcome.refused;
+      if (!options.headers) break;
+      continue;
+    }
     const OutputResult written =
         write_output_file("Icon file", icon_name.c_str(), options.overwrite,
                           source, icon.bytes, kIconBytes)

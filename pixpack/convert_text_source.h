@@ -5,6 +5,7 @@
 #include <string>
 
 #include "format/icon_format.h"
+#include "format/text_picture.h"
 #include "input/text_reader.h"
 
 // The options of pixpack as they stand at one text source: the driver keeps
@@ -13,7 +14,10 @@ struct PackOptions {
   bool overwrite = false;   // replace an existing icon file without asking
   std::string output_name;  // the icon file in plain mode
   char on_char = '1';
+  // -n gave a character of several bytes, of which on_char is the first.
+  bool on_char_several_bytes = false;
   bool headers = false;  // every picture is named by its own header line
+  bool strict = false;   // --strict: a picture not drawn as meant is refused
 };
 
 // What convert_text_source() yields; the driver turns each failure into its
@@ -33,7 +37,14 @@ enum PackResult {
 struct PackOutcome {
   PackResult result = kPackDone;
   std::string icon_name;
+  int refused = 0;  // pictures --strict refused, each reported as it came
 };
+
+// How the conversion hands the driver each picture that --strict refuses,
+// at the moment it refuses it, so that its error line stands before the
+// question of any later picture. `text_name` is null for standard input.
+using PictureRefusal = void (*)(const char* text_name,
+                                const PictureVerdict& verdict);
 
 // Reads the next picture of a text source into `icon`. In header mode it
 // first skips to the next header line and names the icon after it in
@@ -52,7 +63,13 @@ bool read_next_picture(TextReader* reader, bool headers, char on_char,
 // opened, one that cannot be written, a failed read, and it names the last
 // icon that failed that way. A null `text_name` reads standard
 // input. The source is closed, standard input included.
+//
+// With `options.strict`, every picture is read and checked as
+// read_strict_picture() does: one it refuses is handed to `report_refusal`
+// and counted in the outcome's `refused`, and is neither asked about nor
+// written; in header mode the later pictures go on.
 PackOutcome convert_text_source(const char* text_name,
-                                const PackOptions& options);
+                                const PackOptions& options,
+                                PictureRefusal report_refusal);
 
 #endif  // PIXTOOLS_PIXPACK_CONVERT_TEXT_SOURCE_H_

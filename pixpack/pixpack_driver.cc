@@ -1,6 +1,7 @@
 // pixpack_driver.cc - pixpack's options, its usage screen and its error lines.
 #include "pixpack/pixpack_driver.h"
 
+#include <cstring>
 #include <string>
 
 #include "cli/command_line.h"
@@ -22,20 +23,89 @@ const char* const kOptionLines[] = {
 // The icon file of standard input when -o names none.
 const char kStandardInputIcon[] = "pxp.icn";
 
+// The one long option besides --help and --version, taken as a whole
+// argument. Read as an option of one letter it would be '-', which pixpack
+// has never known, so no command line that worked before changes.
+const char kStrictOption[] = "--strict";
+
 struct PackState {
   PackOptions options;
   bool standard_input_pending = false;  // -s with no file name after it yet
   bool name_given = false;              // -o named the icon file
 };
 
+// "1 row", "2 rows".
+std::string counted(size_t count, const char* thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+// A character of a picture as an error line shows it: in quotation marks
+// when it is printable ASCII, else as its code, so that no control byte
+// reaches the terminal and a byte of a UTF-8 character shows as the byte
+// it is.
+std::string shown_char(char c) {
+  if (c >= ' ' && c <= '~') return std::string("'") + c + "'";
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(c);
+  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
+}
+
+// What is wrong with a picture --strict refused, and where in its text.
+std::string refusal_message(const PictureVerdict& verdict) {
+  const std::string row = "row " + std::to_string(verdict.row) + " (line " +
+                          std::to_string(verdict.line) + ")";
+  const std::string too_few = "picture has " +
+                              counted(static_cast<size_t>(verdict.row), "row") +
+                              ", not 32 (";
+  const std::string line = std::to_string(verdict.line);
+  switch (verdict.fault) {
+    case PictureFault::kNone:
+      break;
+    case PictureFault::kEmptyText:
+      return "text is empty:";
+    case PictureFault::kWideOnChar:
+      return "on-char must be one byte, not a character of several:";
+    case PictureFault::kRowLength:
+      return row + " has " + counted(verdict.length, "character") + ", not 44:";
+    case PictureFault::kStrayCharacter:
+      return row + ", column " + std::to_string(verdict.column) +
+             ": character " + shown_char(verdict.character) +
+             " is neither the on-char " + shown_char(verdict.on_char) +
+             " nor the off-char " + shown_char(verdict.off_char) + ":";
+    case PictureFault::kNulCharacter:
+      return row + ", column " + std::to_string(verdict.column) +
+             ": a NUL cannot stand for a pixel:";
+    case PictureFault::kEndsAtTextEnd:
+      return too_few + "the text ends after line " + line + "):";
+    case PictureFault::kEndsAtEndOfText:
+      return too_few + "an end-of-text byte 0x1A on line " + line + "):";
+    case PictureFault::kEndsAtHeaderLine:
+      return too_few + "a header line on line " + line + "):";
+    case PictureFault::kExtraRow:
+      return "picture has more than 32 rows (a 33rd on line " + line + "):";
+  }
+  return "";
+}
+
+// Writes the error line of a picture --strict refused, as the conversion
+// refuses it; the outcome's `refused` then counts it.
+void report_refused_picture(const char* text_name,
+                            const PictureVerdict& verdict) {
+  report_error(refusal_message(verdict).c_str(),
+               text_name != nullptr ? text_name : "standard input");
+}
+
 // Converts one text source with the state of this moment; yields the errors
-// to count (0 or 1). `text_name` is null for standard input.
+// to count: one for the source's failure, if any, and one for each picture
+// refused. `text_name` is null for standard input.
 int pack_text_source(const PackState& state, const char* text_name,
                      TextSourceConversion convert) {
-  const PackOutcome outcome = convert(text_name, state.options);
+  const PackOutcome outcome =
+      convert(text_name, state.options, report_refused_picture);
+  const int refused = outcome.refused;
   switch (outcome.result) {
     case kPackDone:
-      return 0;
+      return refused;
     case kPackCannotOpenIcon:
       report_error("cannot open icn-file:", outcome.icon_name.c_str());
       break;
@@ -58,7 +128,7 @@ int pack_text_source(const PackState& state, const char* text_name,
                    text_name != nullptr ? text_name : "standard input");
       break;
   }
-  return 1;
+  return refused + 1;
 }
 
 // Applies one option to the state. False for an option pixpack does not know.
@@ -80,6 +150,8 @@ bool apply_option(PackState* state, const char* option) {
       return true;
     case 'n':
       state->options.on_char = option_char(option);
+      state->options.on_char_several_bytes =
+          option_char_is_several_bytes(option);
       return true;
     case 'w':
       state->options.overwrite = true;
@@ -104,6 +176,10 @@ int run_pixpack(int argc, const char* const* argv,
   PackState state;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
+    if (strcmp(argument, kStrictOption) == 0) {
+      state.options.strict = true;
+      continue;
+    }
     if (is_option(argument)) {
       if (!apply_option(&state, argument)) {
         report_error("illegal option ", argument);

@@ -9,12 +9,15 @@
 // The conversion the driver hands each text source to: convert_text_source()
 // in the program, a stand-in where the driver alone is under test.
 using TextSourceConversion = PackOutcome (*)(const char* text_name,
-                                             const PackOptions& options);
+                                             const PackOptions& options,
+                                             PictureRefusal report_refusal);
 
 // Runs pixpack over its arguments (argv[0] is the program) and yields the
 // number of errors counted. With no arguments it shows the usage screen and
 // counts one; an illegal option ends the run at once. Standard input is
 // converted after the last argument when -s was not followed by a file name.
+// A text counts one error for its failures with icon files and reads, and
+// one more for every picture --strict refuses.
 int run_pixpack(int argc, const char* const* argv,
                 TextSourceConversion convert);
 
