@@ -701,7 +701,7 @@ FUZZ_MODEL void pack(Expected* expected, const Input& input,
   // The one failure of a text: an icon that would be the text itself
   // before one that cannot be written, and of those the last.
   std::string failure;
-  bool same_file = false;
+  bool onto_itself = false;
   for (const ModelPicture& picture :
        model_pictures(text, call.headers, call.on_char, call.output_name)) {
     const Written written = write_output(expected, input, "Icon file",
@@ -709,8 +709,8 @@ FUZZ_MODEL void pack(Expected* expected, const Input& input,
     if (written == Written::kRefused) break;  // ends the text
     if (written == Written::kSameFile) {
       failure = model_error_line("icn-file is the text-file:", picture.name);
-      same_file = true;
-    } else if (written == Written::kCannotWrite && !same_file) {
+      onto_itself = true;
+    } else if (written == Written::kCannotWrite && !onto_itself) {
       failure = model_error_line("cannot write icn-file:", picture.name);
     }
   }
