@@ -97,10 +97,14 @@ Names names_of(const char* pbm_name, const char* icon_name) {
   names.input = pbm_name != nullptr ? name_escaped(pbm_name) : "standard input";
   names.output =
       icon_name != nullptr ? name_escaped(icon_name) : "standard output";
-  if (pbm_name != nullptr) names.pipe_input = " " + shell_word(names.input);
-  names.pipe_end =
-      "pbmtoicn -output " +
-      shell_word(name_escaped(advised_icon_name(pbm_name, icon_name).c_str()));
+  // Appended rather than added, where GCC 12 warns falsely of an overlap
+  // in a literal added to a string (GCC bug 105329).
+  if (pbm_name != nullptr) {
+    names.pipe_input.append(" ").append(shell_word(names.input));
+  }
+  names.pipe_end.append("pbmtoicn -output ")
+      .append(shell_word(
+          name_escaped(advised_icon_name(pbm_name, icon_name).c_str())));
   return names;
 }
 
@@ -125,8 +129,7 @@ std::string other_type_message(const PbmReader& reading, const Names& names) {
              steps;
     case '3':
     case '6':
-      return names.input +
-             " is a PPM (colours), not a PBM: make it one with " +
+      return names.input + " is a PPM (colours), not a PBM: make it one with " +
              pipeline(kGrey, names,
                       sized ? std::string(kThreshold)
                             : std::string(kScale) + " | " + kThreshold);
