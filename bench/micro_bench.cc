@@ -6,8 +6,8 @@
 #include <string>
 
 #include "benchmark/benchmark.h"
-#include "format/icon_format.h"
-#include "input/text_reader.h"
+#include "icon/icon_format.h"
+#include "text/text_reader.h"
 
 namespace {
 

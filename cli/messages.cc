@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "format/text_picture.h"
+#include "text/text_picture.h"
 #include "sys/console.h"
 #include "sys/files.h"
 #include "sys/terminal.h"

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "format/icon_format.h"
+#include "icon/icon_format.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/text_model.h"
-#include "pixdump/convert_icon_file.h"
-#include "pixpack/convert_text_source.h"
+#include "pixdump/pixdump_conversion.h"
+#include "pixpack/pixpack_conversion.h"
 
 namespace {
 

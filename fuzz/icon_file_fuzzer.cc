@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "format/icon_format.h"
+#include "icon/icon_format.h"
 #include "fuzz/fuzz_check.h"
-#include "input/icon_reader.h"
+#include "icon/icon_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int file = memfd_create("icon-file", 0);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "format/pbm.h"
+#include "pbm/pbm.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "format/icon_format.h"
+#include "icon/icon_format.h"
 #include "fuzz/fuzz_check.h"
 
 // What gdk-pixbuf looks up in the module.

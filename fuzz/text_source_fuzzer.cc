@@ -11,12 +11,13 @@
 #include <cstdint>
 #include <string>
 
-#include "format/icon_format.h"
+#include "icon/icon_format.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/text_model.h"
-#include "input/strict_picture.h"
-#include "input/text_reader.h"
-#include "pixpack/convert_text_source.h"
+#include "text/strict_picture.h"
+#include "text/text_reader.h"
+#include "pixpack/pixpack_conversion.h"
+#include "text/picture_reader.h"
 
 namespace {
 

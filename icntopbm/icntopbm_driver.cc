@@ -6,8 +6,8 @@
 
 #include "cli/messages.h"
 #include "cli/netpbm_command_line.h"
-#include "format/text_picture.h"
-#include "icntopbm/convert_icon_to_pbm.h"
+#include "text/text_picture.h"
+#include "icntopbm/icntopbm_conversion.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // in the order a careful user would take them.
 #include "output/output_file.h"
 
-#include "output/question.h"
+#include "cli/question.h"
 #include "sys/file_attributes.h"
 #include "sys/replace_file.h"
 

@@ -8,8 +8,8 @@
 
 #include "cli/messages.h"
 #include "cli/netpbm_command_line.h"
-#include "format/text_picture.h"
-#include "pbmtoicn/convert_pbm_to_icon.h"
+#include "text/text_picture.h"
+#include "pbmtoicn/pbmtoicn_conversion.h"
 #include "sys/file_names.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #ifndef PIXTOOLS_PIXDUMP_PIXDUMP_DRIVER_H_
 #define PIXTOOLS_PIXDUMP_PIXDUMP_DRIVER_H_
 
-#include "pixdump/convert_icon_file.h"
+#include "pixdump/pixdump_conversion.h"
 
 // The conversion the driver hands each icon file to: convert_icon_file() in
 // the program, a stand-in where the driver alone is under test.

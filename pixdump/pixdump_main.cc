@@ -1,7 +1,7 @@
 // pixdump - convert icon files into text pictures.
 #include "cli/command_line.h"
 #include "cli/messages.h"
-#include "pixdump/convert_icon_file.h"
+#include "pixdump/pixdump_conversion.h"
 #include "pixdump/pixdump_driver.h"
 #include "sys/file_names.h"
 #include "sys/files.h"

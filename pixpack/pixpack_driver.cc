@@ -6,7 +6,7 @@
 
 #include "cli/command_line.h"
 #include "cli/messages.h"
-#include "format/text_picture.h"
+#include "text/text_picture.h"
 #include "sys/files.h"
 
 namespace {

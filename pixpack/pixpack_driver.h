@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pixpack/convert_text_source.h"
+#include "pixpack/pixpack_conversion.h"
 
 // The conversion the driver hands each text source to: convert_text_source()
 // in the program, a stand-in where the driver alone is under test.

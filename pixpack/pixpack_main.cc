@@ -1,7 +1,7 @@
 // pixpack - convert text pictures into icon files.
 #include "cli/command_line.h"
 #include "cli/messages.h"
-#include "pixpack/convert_text_source.h"
+#include "pixpack/pixpack_conversion.h"
 #include "pixpack/pixpack_driver.h"
 #include "sys/file_names.h"
 #include "sys/files.h"

@@ -1,0 +1,133 @@
+// icon_format.cc - the icon file record and the row conversions.
+#include "icon/icon_format.h"
+
+#include <cstdint>
+#include <cstring>
+
+void set_icon_header(IconRecord* icon) {
+  memcpy(icon->bytes, kIconHeader, kHeaderBytes);
+}
+
+void set_icon_row(IconRecord* icon, int row, const PackedRow& packed) {
+  memcpy(icon->bytes + kHeaderBytes + static_cast<size_t>(row) * kRowBytes,
+         packed.bytes, kRowBytes);
+}
+
+bool icon_header_is_valid(const IconRecord& icon) {
+  return memcmp(icon.bytes, kIconHeader, kHeaderBytes) == 0;
+}
+
+namespace {
+
+constexpr uint64_t kEveryByte = 0x0101010101010101u;
+
+// For every value of a bitmap byte, its eight pixels as eight bytes in text
+// order: 0xFF where the pixel is on, 0x00 where it is off. Kept as bytes, so
+// that a word loaded from them holds the pixels in text order in memory on
+// any machine; the conversion only masks and flips whole bytes of it.
+struct alignas(uint64_t) PixelMasks {
+  unsigned char of_byte[256][8];
+};
+
+constexpr PixelMasks make_pixel_masks() {
+  PixelMasks masks = {};
+  for (unsigned value = 0; value < 256; ++value) {
+    for (unsigned x = 0; x < 8; ++x) {
+      masks.of_byte[value][x] = ((value >> (7 - x)) & 1) ? 0xFF : 0x00;
+    }
+  }
+  return masks;
+}
+
+constexpr PixelMasks kPixelMasks = make_pixel_masks();
+
+// The eight pixels of bitmap byte `value` as characters, in text order in
+// memory: the off-char everywhere, with the bits that tell it from the
+// on-char (`flip`) flipped where a pixel is on.
+uint64_t pixel_chars(unsigned char value, uint64_t off, uint64_t flip) {
+  uint64_t mask;
+  memcpy(&mask, kPixelMasks.of_byte[value], 8);
+  return off ^ (flip & mask);
+}
+
+// The eight characters at `chars` as a word whose least significant byte is
+// the first character, whatever the machine's byte order; compilers make
+// this one load (and a byte swap where the order is big-endian).
+uint64_t load_first_char_low(const char* chars) {
+  const auto* b = reinterpret_cast<const unsigned char*>(chars);
+  return uint64_t{b[0]} | uint64_t{b[1]} << 8 | uint64_t{b[2]} << 16 |
+         uint64_t{b[3]} << 24 | uint64_t{b[4]} << 32 | uint64_t{b[5]} << 40 |
+         uint64_t{b[6]} << 48 | uint64_t{b[7]} << 56;
+}
+
+// The 44 characters of a row written straight to `text`, with no terminator.
+void render_row_into(const unsigned char* row, char on_char, char off_char,
+                     char* text) {
+  // Eight pixels at a time, each a whole byte of a word: a pixel at a time,
+  // `pixdump -s face.icn` would miss bench/run's 1.10x target
+  // (bench/README.md has the figures).
+  const uint64_t off = kEveryByte * static_cast<unsigned char>(off_char);
+  const uint64_t flip =
+      kEveryByte * static_cast<unsigned char>(on_char ^ off_char);
+  for (size_t i = 0; i < kRowBytes - 1; ++i) {
+    const uint64_t pixels = pixel_chars(row[i], off, flip);
+    memcpy(text + 8 * i, &pixels, 8);
+  }
+  // The last byte holds four pixels and the four spare bits.
+  const uint64_t last = pixel_chars(row[kRowBytes - 1], off, flip);
+  memcpy(text + 8 * (kRowBytes - 1), &last, 4);
+}
+
+}  // namespace
+
+RowText render_row(const unsigned char* row, char on_char, char off_char) {
+  RowText text;
+  render_row_into(row, on_char, off_char, text.chars);
+  text.chars[kRowPixels] = '\0';
+  return text;
+}
+
+PackedRow pack_row(const char* line, char on_char) {
+  // The length counts up to the first NUL, but past 44 it no longer matters.
+  const size_t length = strnlen(line, kRowPixels + 1);
+  const size_t examined = length > kRowPixels ? kRowPixels
+                          : length > 0        ? length - 1
+                                              : 0;
+  // The examined characters, padded with a byte that is not the on-char.
+  char pixels[kRowBytes * 8];
+  memset(pixels, ~on_char, sizeof pixels);
+  if (examined == kRowPixels) {
+    // A full row, as nearly every row is: a copy of known size, done in a
+    // few moves instead of a call.
+    memcpy(pixels, line, kRowPixels);
+  } else {
+    memcpy(pixels, line, examined);
+  }
+
+  // Eight characters at a time: 0x80 in every byte that equals the on-char
+  // (exactly, with no carry between bytes), then those eight bits gathered
+  // into one byte, the first character (the word's low byte) into its most
+  // significant bit. A character at a time, a batch of pictures costs
+  // markedly more instructions (bench/README.md has the figures).
+  constexpr uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7Fu;
+  const uint64_t pattern = kEveryByte * static_cast<unsigned char>(on_char);
+  PackedRow packed;
+  for (size_t i = 0; i < kRowBytes; ++i) {
+    const uint64_t chars = load_first_char_low(pixels + 8 * i);
+    const uint64_t differ = chars ^ pattern;
+    const uint64_t equal =
+        ~(((differ & kLowSeven) + kLowSeven) | differ | kLowSeven);
+    packed.bytes[i] =
+        static_cast<unsigned char>(((equal >> 7) * 0x8040201008040201u) >> 56);
+  }
+  return packed;
+}
+
+bool take_icon_file(const unsigned char* bytes, size_t length,
+                    IconRecord* icon) {
+  if (length != kIconBytes || memcmp(bytes, kIconHeader, kHeaderBytes) != 0) {
+    return false;
+  }
+  memcpy(icon->bytes, bytes, kIconBytes);
+  return true;
+}

@@ -1,0 +1,23 @@
+// icon_reader.cc - an icon file read whole and judged by the icon format.
+#include "icon/icon_reader.h"
+
+#include "sys/files.h"
+
+IconReadResult read_icon_file(int fd, long known_length, IconRecord* icon,
+                              IconFileBytes* read) {
+  // One byte more than a record, so that a longer file shows as one.
+  const size_t wanted = known_length == static_cast<long>(kIconBytes)
+                            ? kIconBytes
+                            : sizeof read->bytes;
+  const long length = read_up_to(fd, read->bytes, wanted);
+  if (length < 0) return IconReadResult::kReadFailed;
+  read->length = static_cast<size_t>(length);
+  return take_icon_file(read->bytes, read->length, icon)
+             ? IconReadResult::kValid
+             : IconReadResult::kIllegal;
+}
+
+IconReadResult read_icon_file(int fd, long known_length, IconRecord* icon) {
+  IconFileBytes read;
+  return read_icon_file(fd, known_length, icon, &read);
+}

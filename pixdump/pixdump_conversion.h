@@ -1,0 +1,38 @@
+// pixdump_conversion.h - the conversion of one icon file into a text picture.
+#ifndef PIXTOOLS_PIXDUMP_PIXDUMP_CONVERSION_H_
+#define PIXTOOLS_PIXDUMP_PIXDUMP_CONVERSION_H_
+
+#include <string>
+
+// The options of pixdump as they stand at one file name: the driver keeps
+// one record and hands it to each conversion.
+struct DumpOptions {
+  bool overwrite = false;           // replace an existing text file unasked
+  bool to_standard_output = false;  // write the picture to standard output
+  std::string output_name;  // the text file, when not to standard output
+  char on_char = '1';
+  char off_char = '0';
+  bool headers = false;  // begin the picture with "ICON=" and the name
+};
+
+// What convert_icon_file() yields; the driver turns each failure into its
+// error line.
+enum DumpResult {
+  kDumpDone = 0,             // converted, or the user refused the question
+  kDumpIllegalIcon = 1,      // not 200 bytes, or a wrong header
+  kDumpCannotOpenIcon = 2,   // the icon file cannot be opened or read
+  kDumpCannotOpenText = 3,   // the text file cannot be opened for writing
+  kDumpCannotWriteText = 4,  // writing or closing the text failed
+  kDumpSameFile = 5,         // the text file is the icon file itself
+  kDumpTextDamaged = 6,      // writing in place failed half-way
+  kDumpReaderGone = 7        // standard output has no reader left
+};
+
+// Checks the icon file `icon_name` completely, then writes its text picture.
+// An illegal or unreadable icon file never leads to the question and never
+// touches the output, and an output that is the icon file itself is never
+// written. A text file is replaced whole or not at all. Standard output is
+// written but never closed.
+DumpResult convert_icon_file(const char* icon_name, const DumpOptions& options);
+
+#endif  // PIXTOOLS_PIXDUMP_PIXDUMP_CONVERSION_H_
