@@ -6,9 +6,9 @@
 #include "sys/file_attributes.h"
 #include "sys/replace_file.h"
 
-OutputOutcome write_output_file(const char* label, const char* name,
-                                bool overwrite, const FileIdentity& input,
-                                const void* data, size_t size) {
+WriteOutcome write_output_file(const char* label, const char* name,
+                               bool overwrite, const FileIdentity& input,
+                               const void* data, size_t size) {
   // What the user said yes to, so that a new look that finds the same
   // thing there does not ask again.
   FileAttributes approved = {};
@@ -18,14 +18,14 @@ OutputOutcome write_output_file(const char* label, const char* name,
   for (int look = 0; look < 100; ++look) {
     const FileAttributes before = query_attributes(name, !overwrite);
     if (same_file(before.file_identity, input))
-      return {OutputResult::kSameFile, 0};
+      return {WriteResult::kSameFile, 0};
     const bool asked = before.present && !overwrite &&
                        !(asked_before && same_target(approved, before));
     if (asked) {
       const bool yes = confirm_overwrite(label, name, overwrite, true);
       // The wait gave anyone time to change the path.
       forget_kept_directory();
-      if (!yes) return {OutputResult::kRefused, 0};
+      if (!yes) return {WriteResult::kRefused, 0};
     }
     // The answer was given for what stood under the name when it was asked:
     // a file that another has taken the place of since is not written. One
@@ -33,25 +33,15 @@ OutputOutcome write_output_file(const char* label, const char* name,
     // of the file is what stands there now.
     const FileAttributes now = asked ? query_attributes(name, true) : before;
     if (asked && now.present && !same_target(before, now)) {
-      return {OutputResult::kCannotOpen, 0};
+      return {WriteResult::kCannotOpen, 0};
     }
     if (asked) {
       approved = now;
       asked_before = true;
     }
-    const ReplaceOutcome replaced = replace_file(name, now, data, size);
-    switch (replaced.result) {
-      case ReplaceResult::kReplaced:
-        return {OutputResult::kWritten, 0};
-      case ReplaceResult::kCannotOpen:
-        return {OutputResult::kCannotOpen, replaced.error};
-      case ReplaceResult::kCannotWrite:
-        return {OutputResult::kCannotWrite, replaced.error};
-      case ReplaceResult::kDamaged:
-        return {OutputResult::kDamaged, replaced.error};
-      case ReplaceResult::kLookAgain:  // a file appeared, or went: look again
-        break;
-    }
+    const WriteOutcome replaced = replace_file(name, now, data, size);
+    // A file appeared, or went: look again.
+    if (replaced.result != WriteResult::kLookAgain) return replaced;
   }
-  return {OutputResult::kCannotOpen, 0};
+  return {WriteResult::kCannotOpen, 0};
 }

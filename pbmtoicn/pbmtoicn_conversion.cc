@@ -3,32 +3,11 @@
 
 #include <errno.h>
 
-#include "pbm/pbm.h"
 #include "output/output_file.h"
+#include "pbm/pbm.h"
 #include "sys/file_attributes.h"
 #include "sys/files.h"
 #include "sys/terminal.h"
-
-namespace {
-
-PbmToIcnResult result_of_writing(OutputResult written) {
-  switch (written) {
-    case OutputResult::kWritten:
-    case OutputResult::kRefused:
-      break;
-    case OutputResult::kSameFile:
-      return PbmToIcnResult::kSameFile;
-    case OutputResult::kCannotOpen:
-      return PbmToIcnResult::kCannotOpenIcon;
-    case OutputResult::kCannotWrite:
-      return PbmToIcnResult::kCannotWrite;
-    case OutputResult::kDamaged:
-      return PbmToIcnResult::kDamaged;
-  }
-  return PbmToIcnResult::kDone;
-}
-
-}  // namespace
 
 PbmToIcnOutcome convert_pbm_to_icon(const char* pbm_name,
                                     const char* icon_name) {
@@ -60,14 +39,15 @@ PbmToIcnOutcome convert_pbm_to_icon(const char* pbm_name,
   const IconRecord& icon = outcome.reading.icon;
   if (icon_name == nullptr) {
     if (!write_all(kStandardOutput, icon.bytes, kIconBytes)) {
-      outcome.result = PbmToIcnResult::kCannotWrite;
+      outcome.result = PbmToIcnResult::kCannotWriteOutput;
       outcome.error = errno;
     }
     return outcome;
   }
-  const OutputOutcome written = write_output_file(
-      "Icon file", icon_name, true, input, icon.bytes, kIconBytes);
-  outcome.result = result_of_writing(written.result);
-  outcome.error = written.error;
+  outcome.written = write_output_file("Icon file", icon_name, true, input,
+                                      icon.bytes, kIconBytes);
+  if (outcome.written.result != WriteResult::kWritten) {
+    outcome.result = PbmToIcnResult::kIconFile;
+  }
   return outcome;
 }

@@ -3,25 +3,25 @@
 #define PIXTOOLS_PBMTOICN_PBMTOICN_CONVERSION_H_
 
 #include "pbm/pbm.h"
+#include "sys/replace_file.h"
 
 // What convert_pbm_to_icon() yields; the driver turns each failure into its
 // message.
 enum class PbmToIcnResult {
   kDone,
-  kIconToTerminal,  // the icon would go to a terminal: nothing read
-  kCannotOpen,      // the PBM cannot be opened
-  kCannotRead,      // a read failed
-  kNoIcon,          // the input is no PBM of 44 x 32: `reading` tells why
-  kSameFile,        // the output name leads to the input: nothing written
-  kCannotOpenIcon,  // the icon file cannot be made or opened
-  kCannotWrite,     // writing failed; a file that was there is as it was
-  kDamaged          // writing in place failed half-way
+  kIconToTerminal,     // the icon would go to a terminal: nothing read
+  kCannotOpen,         // the PBM cannot be opened
+  kCannotRead,         // a read failed
+  kNoIcon,             // the input is no PBM of 44 x 32: `reading` tells why
+  kCannotWriteOutput,  // standard output could not be written
+  kIconFile            // writing the icon file failed: `written` tells how
 };
 
 struct PbmToIcnOutcome {
   PbmToIcnResult result;
-  PbmReader reading;  // what the reading found
-  int error;          // the errno of the call that failed, where one did
+  PbmReader reading;     // what the reading found
+  int error;             // the errno of the call that failed, where one did
+  WriteOutcome written;  // how writing the icon file ended
 };
 
 // Reads the PBM `pbm_name` (standard input when null) and writes its icon

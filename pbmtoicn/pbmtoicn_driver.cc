@@ -8,9 +8,9 @@
 
 #include "cli/messages.h"
 #include "cli/netpbm_command_line.h"
-#include "text/text_picture.h"
 #include "pbmtoicn/pbmtoicn_conversion.h"
 #include "sys/file_names.h"
+#include "text/text_picture.h"
 
 namespace {
 
@@ -231,6 +231,29 @@ std::string reason(int error) {
   return error != 0 ? std::string(": ") + strerror(error) : "";
 }
 
+// How writing the icon file failed.
+std::string icon_file_message(const WriteOutcome& written, const Names& names) {
+  const std::string why = reason(written.error);
+  switch (written.result) {
+    case WriteResult::kSameFile:
+      return names.output + " is the input itself: nothing written";
+    case WriteResult::kCannotOpen:
+    case WriteResult::kLookAgain:  // never left to a caller
+      return "cannot open " + names.output + " for writing" +
+             (written.error != 0 ? why
+                                 : ": another file took its name meanwhile");
+    case WriteResult::kCannotWrite:
+      return "cannot write " + names.output + why;
+    case WriteResult::kDamaged:
+      return "cannot write " + names.output + why +
+             ", left damaged: it holds neither the old icon nor the new";
+    case WriteResult::kWritten:
+    case WriteResult::kRefused:
+      break;
+  }
+  return "";
+}
+
 // The one table of what pbmtoicn says for each way a conversion fails.
 std::string failure_message(const PbmToIcnOutcome& outcome,
                             const Names& names) {
@@ -245,20 +268,10 @@ std::string failure_message(const PbmToIcnOutcome& outcome,
       return "cannot read " + names.input + reason(error);
     case PbmToIcnResult::kNoIcon:
       return no_icon_message(outcome.reading, names);
-    case PbmToIcnResult::kSameFile:
-      return names.output + " is the input itself: nothing written";
-    case PbmToIcnResult::kCannotOpenIcon:
-      return "cannot open " + names.output + " for writing" +
-             (error != 0 ? reason(error)
-                         : ": another file took its name meanwhile");
-    case PbmToIcnResult::kCannotWrite:
-      if (names.output == "standard output") {
-        return "cannot write standard output" + reason(error);
-      }
-      return "cannot write " + names.output + reason(error);
-    case PbmToIcnResult::kDamaged:
-      return "cannot write " + names.output + reason(error) +
-             ", left damaged: it holds neither the old icon nor the new";
+    case PbmToIcnResult::kCannotWriteOutput:
+      return "cannot write standard output" + reason(error);
+    case PbmToIcnResult::kIconFile:
+      return icon_file_message(outcome.written, names);
     case PbmToIcnResult::kDone:
       break;
   }

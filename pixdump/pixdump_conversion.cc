@@ -2,11 +2,11 @@
 #include "pixdump/pixdump_conversion.h"
 
 #include "icon/icon_format.h"
-#include "text/text_picture.h"
 #include "icon/icon_reader.h"
 #include "output/output_file.h"
 #include "sys/file_attributes.h"
 #include "sys/files.h"
+#include "text/text_picture.h"
 
 namespace {
 
@@ -50,16 +50,17 @@ DumpResult convert_icon_file(const char* icon_name,
   switch (write_output_file("Output file", options.output_name.c_str(),
                             options.overwrite, input, text.data, text.size)
               .result) {
-    case OutputResult::kWritten:
-    case OutputResult::kRefused:
+    case WriteResult::kWritten:
+    case WriteResult::kRefused:
       break;
-    case OutputResult::kSameFile:
+    case WriteResult::kSameFile:
       return kDumpSameFile;
-    case OutputResult::kCannotOpen:
+    case WriteResult::kCannotOpen:
+    case WriteResult::kLookAgain:  // never left to a caller
       return kDumpCannotOpenText;
-    case OutputResult::kCannotWrite:
+    case WriteResult::kCannotWrite:
       return kDumpCannotWriteText;
-    case OutputResult::kDamaged:
+    case WriteResult::kDamaged:
       return kDumpTextDamaged;
   }
   return kDumpDone;

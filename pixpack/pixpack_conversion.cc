@@ -1,12 +1,12 @@
 // pixpack_conversion.cc - one text source into one or more icon files.
 #include "pixpack/pixpack_conversion.h"
 
-#include "text/text_picture.h"
-#include "text/picture_reader.h"
-#include "text/strict_picture.h"
 #include "output/output_file.h"
 #include "sys/file_attributes.h"
 #include "sys/files.h"
+#include "text/picture_reader.h"
+#include "text/strict_picture.h"
+#include "text/text_picture.h"
 
 namespace {
 
@@ -38,18 +38,19 @@ void note_failure(PackOutcome* failure, PackResult result,
   failure->icon_name = icon_name;
 }
 
-PackResult result_of_writing(OutputResult written) {
+PackResult result_of_writing(WriteResult written) {
   switch (written) {
-    case OutputResult::kWritten:
-    case OutputResult::kRefused:
+    case WriteResult::kWritten:
+    case WriteResult::kRefused:
       break;
-    case OutputResult::kSameFile:
+    case WriteResult::kSameFile:
       return kPackSameFile;
-    case OutputResult::kCannotOpen:
+    case WriteResult::kCannotOpen:
+    case WriteResult::kLookAgain:  // never left to a caller
       return kPackCannotOpenIcon;
-    case OutputResult::kCannotWrite:
+    case WriteResult::kCannotWrite:
       return kPackCannotWriteIcon;
-    case OutputResult::kDamaged:
+    case WriteResult::kDamaged:
       return kPackIconDamaged;
   }
   return kPackDone;
@@ -99,11 +100,11 @@ PackOutcome convert_text_source(const char* text_name,
       if (!options.headers) break;
       continue;
     }
-    const OutputResult written =
+    const WriteResult written =
         write_output_file("Icon file", icon_name.c_str(), options.overwrite,
                           source, icon.bytes, kIconBytes)
             .result;
-    if (written == OutputResult::kRefused) break;
+    if (written == WriteResult::kRefused) break;
     note_failure(&outcome, result_of_writing(written), icon_name);
     if (!options.headers) break;
   }

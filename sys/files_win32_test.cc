@@ -19,7 +19,7 @@ namespace {
 using Contents = std::map<std::string, std::string>;
 
 // Replaces `name` as a tool does, its attributes looked at just before.
-ReplaceResult replace(const std::string& name, const std::string& bytes) {
+WriteResult replace(const std::string& name, const std::string& bytes) {
   return replace_file(name.c_str(), query_attributes(name.c_str(), true),
                       bytes.data(), bytes.size())
       .result;
@@ -29,11 +29,11 @@ TEST(ReplacingAFile, ReplacesAFileWholeAndCreatesAnAbsentOne) {
   TempDir dir;
   write_file(dir.path("old.icn"), std::string(300, 'o'));
 
-  EXPECT_EQ(ReplaceResult::kReplaced, replace(dir.path("old.icn"), "new"));
-  EXPECT_EQ(ReplaceResult::kReplaced, replace(dir.path("made.icn"), "made"));
-  EXPECT_EQ(ReplaceResult::kReplaced,
+  EXPECT_EQ(WriteResult::kWritten, replace(dir.path("old.icn"), "new"));
+  EXPECT_EQ(WriteResult::kWritten, replace(dir.path("made.icn"), "made"));
+  EXPECT_EQ(WriteResult::kWritten,
             replace(dir.root + "/slash.icn", "slash"));
-  EXPECT_EQ(ReplaceResult::kReplaced, replace(dir.path("empty.icn"), ""));
+  EXPECT_EQ(WriteResult::kWritten, replace(dir.path("empty.icn"), ""));
   EXPECT_EQ(Contents({{"old.icn", "new"},
                       {"made.icn", "made"},
                       {"slash.icn", "slash"},
@@ -46,7 +46,7 @@ TEST(ReplacingAFile, AFileThatAppearedIsKept) {
   const std::string name = dir.path("out.icn");
   const FileAttributes absent = query_attributes(name.c_str(), true);
   write_file(name, "theirs");
-  EXPECT_EQ(ReplaceResult::kLookAgain,
+  EXPECT_EQ(WriteResult::kLookAgain,
             replace_file(name.c_str(), absent, "mine", 4).result);
   EXPECT_EQ(Contents({{"out.icn", "theirs"}}), directory_contents(dir.root));
 }
@@ -58,7 +58,7 @@ TEST(ReplacingAFile, AReadOnlyFileIsNotReplaced) {
   write_file(name, "old");
   ASSERT_TRUE(SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_READONLY));
 
-  EXPECT_EQ(ReplaceResult::kCannotOpen, replace(name, "new"));
+  EXPECT_EQ(WriteResult::kCannotOpen, replace(name, "new"));
   EXPECT_EQ(Contents({{"kept.icn", "old"}}), directory_contents(dir.root));
   EXPECT_NE(0u, GetFileAttributesA(name.c_str()) & FILE_ATTRIBUTE_READONLY);
 }
@@ -68,9 +68,9 @@ TEST(ReplacingAFile, AReadOnlyFileIsNotReplaced) {
 TEST(ReplacingAFile, WhatCannotBeOpenedStaysAsItWas) {
   TempDir dir;
   ASSERT_TRUE(CreateDirectoryA(dir.path("sub").c_str(), nullptr));
-  EXPECT_EQ(ReplaceResult::kCannotOpen,
+  EXPECT_EQ(WriteResult::kCannotOpen,
             replace(dir.root + "\\nodir\\out.icn", "new"));
-  EXPECT_EQ(ReplaceResult::kCannotOpen, replace(dir.path("sub"), "new"));
+  EXPECT_EQ(WriteResult::kCannotOpen, replace(dir.path("sub"), "new"));
   EXPECT_EQ(Contents({{"sub/", ""}}), directory_contents(dir.root));
 }
 
@@ -81,7 +81,7 @@ TEST(ReplacingAFile, AFileOfTwoLinksIsWrittenInPlace) {
   write_file(dir.path("file"), std::string(300, 'o'));
   ASSERT_TRUE(CreateHardLinkA(dir.path("hard").c_str(),
                               dir.path("file").c_str(), nullptr));
-  EXPECT_EQ(ReplaceResult::kReplaced, replace(dir.path("file"), "new"));
+  EXPECT_EQ(WriteResult::kWritten, replace(dir.path("file"), "new"));
   EXPECT_EQ(Contents({{"file", "new"}, {"hard", "new"}}),
             directory_contents(dir.root));
 }
@@ -97,10 +97,10 @@ TEST(ReplacingAFile, RelativeNames) {
   write_file(dir.path("old.icn"), "old");
   const std::string drive = dir.root.substr(0, 2);  // "C:"
 
-  EXPECT_EQ(ReplaceResult::kReplaced, replace("old.icn", "new"));
-  EXPECT_EQ(ReplaceResult::kReplaced, replace("made.icn", "made"));
-  EXPECT_EQ(ReplaceResult::kReplaced, replace("sub\\in.icn", "in"));
-  EXPECT_EQ(ReplaceResult::kReplaced, replace(drive + "drive.icn", "drive"));
+  EXPECT_EQ(WriteResult::kWritten, replace("old.icn", "new"));
+  EXPECT_EQ(WriteResult::kWritten, replace("made.icn", "made"));
+  EXPECT_EQ(WriteResult::kWritten, replace("sub\\in.icn", "in"));
+  EXPECT_EQ(WriteResult::kWritten, replace(drive + "drive.icn", "drive"));
   SetCurrentDirectoryA(before);
   EXPECT_EQ(Contents({{"old.icn", "new"},
                       {"made.icn", "made"},
@@ -116,7 +116,7 @@ TEST(ReplacingAFile, TheNullDeviceIsWritten) {
   char before[MAX_PATH + 1];
   ASSERT_NE(0u, GetCurrentDirectoryA(sizeof before, before));
   ASSERT_TRUE(SetCurrentDirectoryA(dir.root.c_str()));
-  EXPECT_EQ(ReplaceResult::kReplaced, replace("NUL", "new"));
+  EXPECT_EQ(WriteResult::kWritten, replace("NUL", "new"));
   SetCurrentDirectoryA(before);
   EXPECT_EQ(Contents(), directory_contents(dir.root));
 }
@@ -130,7 +130,7 @@ TEST(BinaryFiles, EveryByteGoesInAndComesOutAsItIs) {
       "a\r\nb\n\x1A"
       "c\r\0\xFF",
       10);
-  EXPECT_EQ(ReplaceResult::kReplaced, replace(name, bytes));
+  EXPECT_EQ(WriteResult::kWritten, replace(name, bytes));
   EXPECT_EQ(bytes, read_file(name));
   const int fd = open_for_reading(name.c_str());
   ASSERT_GE(fd, 0);

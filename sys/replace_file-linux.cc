@@ -48,14 +48,14 @@ bool write_all_at(int fd, const char* data, size_t size, off_t offset,
 
 // The outcome of a failure, with the errno of the call that just failed,
 // taken before any clean-up can change it.
-ReplaceOutcome failure(ReplaceResult result) { return {result, errno}; }
+WriteOutcome failure(WriteResult result) { return {result, errno}; }
 
-constexpr ReplaceOutcome kReplaced = {ReplaceResult::kReplaced, 0};
+constexpr WriteOutcome kReplaced = {WriteResult::kWritten, 0};
 
 // Another file took the name: no call failed.
-constexpr ReplaceOutcome kChanged = {ReplaceResult::kCannotOpen, 0};
+constexpr WriteOutcome kChanged = {WriteResult::kCannotOpen, 0};
 
-constexpr ReplaceOutcome kLookAgain = {ReplaceResult::kLookAgain, 0};
+constexpr WriteOutcome kLookAgain = {WriteResult::kLookAgain, 0};
 
 // Writes the content over the open regular file `fd`, `old_size` bytes
 // long. A full disk or the size limit shows before a byte of the old
@@ -64,7 +64,7 @@ constexpr ReplaceOutcome kLookAgain = {ReplaceResult::kLookAgain, 0};
 // stands is reserved (a sparse file's holes need it) without changing the
 // file. Only a failure after that (an I/O error where the old content
 // stood) leaves the file changed.
-ReplaceOutcome overwrite_open_file(int fd, off_t old_size, const char* data,
+WriteOutcome overwrite_open_file(int fd, off_t old_size, const char* data,
                                    size_t size) {
   const size_t kept = std::min(static_cast<size_t>(old_size), size);
   size_t done = 0;
@@ -74,20 +74,20 @@ ReplaceOutcome overwrite_open_file(int fd, off_t old_size, const char* data,
        fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(kept)) != 0 &&
        errno != EOPNOTSUPP && errno != ENOSYS)) {
     const int error = errno;
-    return {ftruncate(fd, old_size) == 0 ? ReplaceResult::kCannotWrite
-                                         : ReplaceResult::kDamaged,
+    return {ftruncate(fd, old_size) == 0 ? WriteResult::kCannotWrite
+                                         : WriteResult::kDamaged,
             error};
   }
   if (!write_all_at(fd, data, kept, 0, &done)) {
     const int error = errno;
     if (done == 0 && ftruncate(fd, old_size) == 0) {
-      return {ReplaceResult::kCannotWrite, error};
+      return {WriteResult::kCannotWrite, error};
     }
-    return {ReplaceResult::kDamaged, error};
+    return {WriteResult::kDamaged, error};
   }
   if (static_cast<off_t>(size) < old_size &&
       ftruncate(fd, static_cast<off_t>(size)) != 0) {
-    return failure(ReplaceResult::kDamaged);
+    return failure(WriteResult::kDamaged);
   }
   return kReplaced;
 }
@@ -115,7 +115,7 @@ bool made_by_this_open(const OutputPath& path, const struct statx& status) {
 // the name is looked at again.
 int open_looked_at(const OutputPath& path, bool sticky,
                    const FileIdentity& looked_at, int flags,
-                   struct statx* status, ReplaceOutcome* outcome) {
+                   struct statx* status, WriteOutcome* outcome) {
   flags |= O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
   if (sticky) flags |= O_CREAT;
   int fd;
@@ -125,11 +125,11 @@ int open_looked_at(const OutputPath& path, bool sticky,
   if (fd < 0) {
     *outcome = errno == ENOENT  ? kLookAgain
                : errno == ELOOP ? kChanged
-                                : failure(ReplaceResult::kCannotOpen);
+                                : failure(WriteResult::kCannotOpen);
     return -1;
   }
   if (statx(fd, "", AT_EMPTY_PATH, kIdentityFields, status) != 0) {
-    *outcome = failure(ReplaceResult::kCannotOpen);
+    *outcome = failure(WriteResult::kCannotOpen);
     close(fd);
     return -1;
   }
@@ -153,7 +153,7 @@ int open_looked_at(const OutputPath& path, bool sticky,
 // Writes a new file under the absent name of `path` without a temporary
 // file, where none can be made: it is made exclusively, and removed again
 // when writing it fails.
-ReplaceOutcome create_where_it_stands(const OutputPath& path, const void* data,
+WriteOutcome create_where_it_stands(const OutputPath& path, const void* data,
                                       size_t size) {
   int fd;
   do {
@@ -162,16 +162,16 @@ ReplaceOutcome create_where_it_stands(const OutputPath& path, const void* data,
                 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    return errno == EEXIST ? kLookAgain : failure(ReplaceResult::kCannotOpen);
+    return errno == EEXIST ? kLookAgain : failure(WriteResult::kCannotOpen);
   }
-  ReplaceOutcome outcome = kReplaced;
+  WriteOutcome outcome = kReplaced;
   if (!write_all(fd, data, size)) {
-    outcome = failure(ReplaceResult::kCannotWrite);
+    outcome = failure(WriteResult::kCannotWrite);
     close(fd);
   } else if (!close_file(fd)) {
-    outcome = failure(ReplaceResult::kCannotWrite);
+    outcome = failure(WriteResult::kCannotWrite);
   }
-  if (outcome.result != ReplaceResult::kReplaced) {
+  if (outcome.result != WriteResult::kWritten) {
     unlinkat(path.directory, path.name, 0);
   }
   return outcome;
@@ -180,7 +180,7 @@ ReplaceOutcome create_where_it_stands(const OutputPath& path, const void* data,
 // Writes a new file under the absent name of `path`: made whole as a
 // temporary file, then given the name. A file that took the name meanwhile
 // is left alone, for a new look to ask about.
-ReplaceOutcome create_new_file(const OutputPath& path, const void* data,
+WriteOutcome create_new_file(const OutputPath& path, const void* data,
                                size_t size) {
   TemporaryFile temporary;
   if (!create_temporary(path.directory, TemporaryUse::kNewFile, 0666,
@@ -191,12 +191,12 @@ ReplaceOutcome create_new_file(const OutputPath& path, const void* data,
   // given the name.
   if (!write_all(temporary.fd, data, size) ||
       (temporary.named && !close_temporary(&temporary))) {
-    return failure(ReplaceResult::kCannotWrite);
+    return failure(WriteResult::kCannotWrite);
   }
   switch (place_as_new(&temporary, path.name)) {
     case PlaceResult::kPlaced:
       return close_temporary(&temporary) ? kReplaced
-                                         : failure(ReplaceResult::kCannotWrite);
+                                         : failure(WriteResult::kCannotWrite);
     case PlaceResult::kNameTaken:
     case PlaceResult::kNoUnnamed:  // the new look makes a named one
       return kLookAgain;
@@ -204,7 +204,7 @@ ReplaceOutcome create_new_file(const OutputPath& path, const void* data,
     case PlaceResult::kNotRenamed:
       break;
   }
-  return failure(ReplaceResult::kCannotWrite);
+  return failure(WriteResult::kCannotWrite);
 }
 
 // What the new file in this directory was given by the system, known from
@@ -221,7 +221,7 @@ NewFileFacts new_file_facts(const OutputPath& path, DirectoryFacts* facts,
 // carries, and renamed over it once written whole, if the name still leads
 // to the old file then. No outcome where no temporary file can take the old
 // one's place: it is then to be written in place.
-std::optional<ReplaceOutcome> replace_through_temporary(
+std::optional<WriteOutcome> replace_through_temporary(
     const OutputPath& path, DirectoryFacts* facts, int old,
     const struct statx& old_status, const FileMetadata& metadata,
     const void* data, size_t size) {
@@ -237,7 +237,7 @@ std::optional<ReplaceOutcome> replace_through_temporary(
   }
   if (!write_all(temporary.fd, data, size) ||
       (temporary.named && !close_temporary(&temporary))) {
-    return failure(ReplaceResult::kCannotWrite);
+    return failure(WriteResult::kCannotWrite);
   }
   struct statx now;
   if (statx(path.directory, path.name, AT_SYMLINK_NOFOLLOW, kIdentityFields,
@@ -250,7 +250,7 @@ std::optional<ReplaceOutcome> replace_through_temporary(
       // A failed close leaves the new content in place, which the system
       // could not confirm as stored.
       return close_temporary(&temporary) ? kReplaced
-                                         : failure(ReplaceResult::kCannotWrite);
+                                         : failure(WriteResult::kCannotWrite);
     case PlaceResult::kNotRenamed:
       return std::nullopt;
     case PlaceResult::kNoUnnamed:
@@ -259,19 +259,19 @@ std::optional<ReplaceOutcome> replace_through_temporary(
     case PlaceResult::kNameTaken:
       break;
   }
-  return failure(ReplaceResult::kCannotWrite);
+  return failure(WriteResult::kCannotWrite);
 }
 
 // Writes the open file `old` in place and closes it. A failed close after
 // the whole content was written leaves the new content there, which the
 // system could not confirm as stored.
-ReplaceOutcome write_in_place(int old, const struct statx& status,
+WriteOutcome write_in_place(int old, const struct statx& status,
                               const void* data, size_t size) {
-  ReplaceOutcome outcome =
+  WriteOutcome outcome =
       overwrite_open_file(old, static_cast<off_t>(status.stx_size),
                           static_cast<const char*>(data), size);
-  if (!close_file(old) && outcome.result == ReplaceResult::kReplaced) {
-    outcome = failure(ReplaceResult::kCannotWrite);
+  if (!close_file(old) && outcome.result == WriteResult::kWritten) {
+    outcome = failure(WriteResult::kCannotWrite);
   }
   return outcome;
 }
@@ -283,13 +283,13 @@ ReplaceOutcome write_in_place(int old, const struct statx& status,
 // temporary file, or written in place where a rename would lose something:
 // a second hard link, an attribute no other file can be given, or the
 // rename itself (a mount point, an append-only directory).
-ReplaceOutcome replace_regular_file(OutputPath* path,
+WriteOutcome replace_regular_file(OutputPath* path,
                                     const FileIdentity& looked_at,
                                     const void* data, size_t size) {
   DirectoryFacts scratch = {};
   DirectoryFacts* facts = directory_facts(path, &scratch);
-  if (facts == nullptr) return failure(ReplaceResult::kCannotOpen);
-  ReplaceOutcome outcome;
+  if (facts == nullptr) return failure(WriteResult::kCannotOpen);
+  WriteOutcome outcome;
   struct statx status;
   const int old = open_looked_at(*path, facts->sticky, looked_at, O_NONBLOCK,
                                  &status, &outcome);
@@ -298,7 +298,7 @@ ReplaceOutcome replace_regular_file(OutputPath* path,
   hold_interrupts();
   const FileMetadata metadata =
       read_file_metadata(old, status.stx_mode, status.stx_uid, status.stx_gid);
-  std::optional<ReplaceOutcome> replaced;
+  std::optional<WriteOutcome> replaced;
   if (status.stx_nlink == 1 && metadata.copyable && !facts->append_only &&
       (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) == 0) {
     replaced = replace_through_temporary(*path, facts, old, status, metadata,
@@ -316,7 +316,7 @@ ReplaceOutcome replace_regular_file(OutputPath* path,
 
 // Writes what is not a regular file (a device, a FIFO) where it stands, as
 // a stream, if it is the file `looked_at`.
-ReplaceOutcome write_where_it_stands(const char* name, OutputPath* path,
+WriteOutcome write_where_it_stands(const char* name, OutputPath* path,
                                      const FileIdentity& looked_at,
                                      const void* data, size_t size) {
   int fd;
@@ -324,7 +324,7 @@ ReplaceOutcome write_where_it_stands(const char* name, OutputPath* path,
     do {
       fd = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return failure(ReplaceResult::kCannotOpen);
+    if (fd < 0) return failure(WriteResult::kCannotOpen);
     struct statx status;
     if (statx(fd, "", AT_EMPTY_PATH, kIdentityFields, &status) != 0 ||
         !same_file(looked_at, identity_of_status(status))) {
@@ -334,21 +334,21 @@ ReplaceOutcome write_where_it_stands(const char* name, OutputPath* path,
   } else {
     DirectoryFacts scratch = {};
     const DirectoryFacts* facts = directory_facts(path, &scratch);
-    if (facts == nullptr) return failure(ReplaceResult::kCannotOpen);
-    ReplaceOutcome outcome;
+    if (facts == nullptr) return failure(WriteResult::kCannotOpen);
+    WriteOutcome outcome;
     struct statx status;
     fd = open_looked_at(*path, facts->sticky, looked_at, 0, &status, &outcome);
     if (fd < 0) return outcome;
   }
   if (!write_all(fd, data, size)) {
-    const ReplaceOutcome failed = failure(ReplaceResult::kCannotWrite);
+    const WriteOutcome failed = failure(WriteResult::kCannotWrite);
     close(fd);
     return failed;
   }
-  return close_file(fd) ? kReplaced : failure(ReplaceResult::kCannotWrite);
+  return close_file(fd) ? kReplaced : failure(WriteResult::kCannotWrite);
 }
 
-ReplaceOutcome write_resolved(const char* name, OutputPath* path,
+WriteOutcome write_resolved(const char* name, OutputPath* path,
                               const FileAttributes& attributes,
                               const void* data, size_t size) {
   if (path->only_by_name || attributes.kind == FileKind::kOther) {
@@ -360,26 +360,26 @@ ReplaceOutcome write_resolved(const char* name, OutputPath* path,
   }
   // An absent name, or the target of a dangling link.
   hold_interrupts();
-  const ReplaceOutcome outcome = create_new_file(*path, data, size);
+  const WriteOutcome outcome = create_new_file(*path, data, size);
   release_interrupts();
   return outcome;
 }
 
 }  // namespace
 
-ReplaceOutcome replace_file(const char* name, const FileAttributes& attributes,
+WriteOutcome replace_file(const char* name, const FileAttributes& attributes,
                             const void* data, size_t size) {
   if (attributes.kind == FileKind::kDirectory) {
-    return {ReplaceResult::kCannotOpen, EISDIR};
+    return {WriteResult::kCannotOpen, EISDIR};
   }
   OutputPath path;
-  ReplaceOutcome outcome;
+  WriteOutcome outcome;
   switch (resolve_output_path(name, attributes.is_link, &path)) {
     case Resolution::kResolved:
       outcome = write_resolved(name, &path, attributes, data, size);
       break;
     case Resolution::kFailed:
-      outcome = failure(ReplaceResult::kCannotOpen);
+      outcome = failure(WriteResult::kCannotOpen);
       break;
     case Resolution::kChanged:
       outcome = kChanged;
@@ -387,6 +387,6 @@ ReplaceOutcome replace_file(const char* name, const FileAttributes& attributes,
   }
   release_output_path(&path);
   // Whatever changed under the name may have changed its directory too.
-  if (outcome.result != ReplaceResult::kReplaced) forget_kept_directory();
+  if (outcome.result != WriteResult::kWritten) forget_kept_directory();
   return outcome;
 }

@@ -21,9 +21,9 @@ namespace {
 constexpr size_t kTemporaryNameBytes = MAX_PATH + 32;
 
 // The outcome of a failure of the C runtime's, with its errno.
-ReplaceOutcome failure(ReplaceResult result) { return {result, errno}; }
+WriteOutcome failure(WriteResult result) { return {result, errno}; }
 
-constexpr ReplaceOutcome kReplaced = {ReplaceResult::kReplaced, 0};
+constexpr WriteOutcome kReplaced = {WriteResult::kWritten, 0};
 
 // The errno that a failure of Windows' own, `error`, comes to.
 int errno_of(DWORD error) {
@@ -50,7 +50,7 @@ int errno_of(DWORD error) {
 // long, holds. A full disk shows before a byte of the old content has
 // changed: the part past the old end is written first, and taken away
 // again when that fails. Only a failure after that leaves the file changed.
-ReplaceOutcome overwrite_open_file(int fd, long long old_length,
+WriteOutcome overwrite_open_file(int fd, long long old_length,
                                    const char* data, size_t size) {
   const size_t kept =
       static_cast<size_t>(std::min(old_length, static_cast<long long>(size)));
@@ -59,14 +59,14 @@ ReplaceOutcome overwrite_open_file(int fd, long long old_length,
         !write_all(fd, data + kept, size - kept) ||
         _lseeki64(fd, 0, SEEK_SET) < 0) {
       const int error = errno;
-      return {_chsize_s(fd, old_length) == 0 ? ReplaceResult::kCannotWrite
-                                             : ReplaceResult::kDamaged,
+      return {_chsize_s(fd, old_length) == 0 ? WriteResult::kCannotWrite
+                                             : WriteResult::kDamaged,
               error};
     }
   }
   if (!write_all(fd, data, kept) ||
       _chsize_s(fd, static_cast<long long>(size)) != 0) {
-    return failure(ReplaceResult::kDamaged);
+    return failure(WriteResult::kDamaged);
   }
   return kReplaced;
 }
@@ -74,13 +74,13 @@ ReplaceOutcome overwrite_open_file(int fd, long long old_length,
 // Writes the file where it stands: a device (CON, a printer), a file of
 // several links or a symbolic link, or a file beside which no temporary
 // file can be made.
-ReplaceOutcome write_in_place(const char* name,
+WriteOutcome write_in_place(const char* name,
                               const FileAttributes& attributes,
                               const void* data, size_t size) {
   // A name that is there but could not be looked at is no device to be
   // truncated: it is not written.
   if (attributes.in_directory && attributes.kind == FileKind::kNone) {
-    return {ReplaceResult::kCannotOpen, 0};
+    return {WriteResult::kCannotOpen, 0};
   }
   const bool existing_file = attributes.kind == FileKind::kRegular;
   int flags = _O_WRONLY;
@@ -95,29 +95,29 @@ ReplaceOutcome write_in_place(const char* name,
     // one that is there but could not be looked at is not asked about
     // again and again.
     if (errno == EEXIST && !attributes.present) {
-      return {ReplaceResult::kLookAgain, 0};
+      return {WriteResult::kLookAgain, 0};
     }
-    return failure(ReplaceResult::kCannotOpen);
+    return failure(WriteResult::kCannotOpen);
   }
   const char* bytes = static_cast<const char*>(data);
   if (existing_file) {
-    ReplaceOutcome outcome =
+    WriteOutcome outcome =
         overwrite_open_file(fd, _filelengthi64(fd), bytes, size);
     // A failed close after the whole content was written leaves the new
     // content there, which the system could not confirm as stored.
-    if (!close_file(fd) && outcome.result == ReplaceResult::kReplaced) {
-      outcome = failure(ReplaceResult::kCannotWrite);
+    if (!close_file(fd) && outcome.result == WriteResult::kWritten) {
+      outcome = failure(WriteResult::kCannotWrite);
     }
     return outcome;
   }
-  ReplaceOutcome outcome = kReplaced;
+  WriteOutcome outcome = kReplaced;
   if (!write_all(fd, bytes, size)) {
-    outcome = failure(ReplaceResult::kCannotWrite);
+    outcome = failure(WriteResult::kCannotWrite);
     close_file(fd);
   } else if (!close_file(fd)) {
-    outcome = failure(ReplaceResult::kCannotWrite);
+    outcome = failure(WriteResult::kCannotWrite);
   }
-  if (outcome.result != ReplaceResult::kReplaced && !attributes.in_directory) {
+  if (outcome.result != WriteResult::kWritten && !attributes.in_directory) {
     DeleteFileA(name);  // made here
   }
   return outcome;
@@ -143,7 +143,7 @@ int create_temporary(const char* path, char (&temporary)[kTemporaryNameBytes]) {
 // absent, a file that took the name meanwhile is kept. `keep_temporary` is set
 // when the temporary file holds the only copy left of the content;
 // `in_place` when the file may be written but not replaced.
-ReplaceOutcome rename_into_place(const char* temporary, const char* path,
+WriteOutcome rename_into_place(const char* temporary, const char* path,
                                  const FileAttributes& attributes,
                                  bool* keep_temporary, bool* in_place) {
   if (!attributes.in_directory) {
@@ -152,9 +152,9 @@ ReplaceOutcome rename_into_place(const char* temporary, const char* path,
     }
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-      return {ReplaceResult::kLookAgain, 0};
+      return {WriteResult::kLookAgain, 0};
     }
-    return {ReplaceResult::kCannotWrite, errno_of(error)};
+    return {WriteResult::kCannotWrite, errno_of(error)};
   }
   if (ReplaceFileA(path, temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                    nullptr, nullptr)) {
@@ -167,7 +167,7 @@ ReplaceOutcome rename_into_place(const char* temporary, const char* path,
   // written.
   if (error == ERROR_ACCESS_DENIED) {
     *in_place = (attributes.mode & 0222u) != 0;
-    return {ReplaceResult::kCannotOpen, EACCES};
+    return {WriteResult::kCannotOpen, EACCES};
   }
   // Where ReplaceFile is not to be had (some network shares), a plain
   // rename over the file. ReplaceFile may also have removed the old file
@@ -179,12 +179,12 @@ ReplaceOutcome rename_into_place(const char* temporary, const char* path,
     return kReplaced;
   }
   *keep_temporary = error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
-  return {ReplaceResult::kCannotWrite, errno_of(GetLastError())};
+  return {WriteResult::kCannotWrite, errno_of(GetLastError())};
 }
 
 }  // namespace
 
-ReplaceOutcome replace_file(const char* name, const FileAttributes& attributes,
+WriteOutcome replace_file(const char* name, const FileAttributes& attributes,
                             const void* data, size_t size) {
   // Only a plainly absent name or a regular file of one link is replaced
   // through a temporary file; a symbolic link would be replaced by a file.
@@ -202,20 +202,20 @@ ReplaceOutcome replace_file(const char* name, const FileAttributes& attributes,
     release_interrupts();
     return write_in_place(name, attributes, data, size);
   }
-  ReplaceOutcome outcome = kReplaced;
+  WriteOutcome outcome = kReplaced;
   if (!write_all(fd, data, size)) {
-    outcome = failure(ReplaceResult::kCannotWrite);
+    outcome = failure(WriteResult::kCannotWrite);
     close_file(fd);
   } else if (!close_file(fd)) {
-    outcome = failure(ReplaceResult::kCannotWrite);
+    outcome = failure(WriteResult::kCannotWrite);
   }
   bool keep_temporary = false;
   bool in_place = false;
-  if (outcome.result == ReplaceResult::kReplaced) {
+  if (outcome.result == WriteResult::kWritten) {
     outcome = rename_into_place(temporary, name, attributes, &keep_temporary,
                                 &in_place);
   }
-  if (outcome.result != ReplaceResult::kReplaced && !keep_temporary) {
+  if (outcome.result != WriteResult::kWritten && !keep_temporary) {
     DeleteFileA(temporary);
   }
   release_interrupts();

@@ -7,9 +7,14 @@
 
 #include "sys/file_attributes.h"
 
-// How replace_file() ended.
-enum class ReplaceResult {
-  kReplaced,     // the file now holds the new content, whole
+// How writing an output file ended: what the replacement of a file below
+// yields, and what the question and the same-file test before it add
+// (kRefused, kSameFile).
+enum class WriteResult {
+  kWritten,      // the file now holds the new content, whole
+  kRefused,      // the user said no at the question: nothing written
+  kSameFile,     // the name leads to the input itself: nothing asked or
+                 // written
   kCannotOpen,   // the file cannot be created or opened, or another file
                  // took its place while it was being written: nothing
                  // changed
@@ -23,9 +28,9 @@ enum class ReplaceResult {
                  // or the file was removed): nothing written
 };
 
-// How replace_file() ended, and why where it failed.
-struct ReplaceOutcome {
-  ReplaceResult result;
+// How writing an output file ended, and why where it failed.
+struct WriteOutcome {
+  WriteResult result;
   // The errno of the call that failed; 0 where none did (another file took
   // the name, or the outcome is no failure).
   int error;
@@ -50,8 +55,8 @@ struct ReplaceOutcome {
 // temporary file outlives the call, and where the file system allows it has
 // a name only for the moment of its rename: the signals that would end the
 // tool wait while one exists.
-ReplaceOutcome replace_file(const char* name, const FileAttributes& attributes,
-                            const void* data, size_t size);
+WriteOutcome replace_file(const char* name, const FileAttributes& attributes,
+                          const void* data, size_t size);
 
 // Forgets what replace_file() keeps from one file to the next (the
 // directory it wrote in, what that directory gives a new file), so that

@@ -20,11 +20,11 @@ TEST(ReplaceFile, AFileThatAppearedIsLeftAlone) {
   ASSERT_FALSE(absent.present);
   write_file(name, "new");
 
-  EXPECT_EQ(ReplaceResult::kLookAgain,
+  EXPECT_EQ(WriteResult::kLookAgain,
             replace_file(name.c_str(), absent, "mine", 4).result);
   // ... and no temporary file beside it
   EXPECT_EQ(Contents({{"out", "new"}}), directory_contents(dir.root));
-  EXPECT_EQ(ReplaceResult::kReplaced,
+  EXPECT_EQ(WriteResult::kWritten,
             replace_file(name.c_str(), query_attributes(name.c_str(), true),
                          "mine", 4)
                 .result);
