@@ -105,17 +105,18 @@ void dump(unsigned mode, char on_char, char off_char, const std::string& source,
                                .on_char = on_char,
                                .off_char = off_char,
                                .headers = headers};
-  const DumpResult result = convert_icon_file(source.c_str(), options);
+  const DumpOutcome result = convert_icon_file(source.c_str(), options);
   FUZZ_CHECK(contents(source) == bytes);  // the icon file is only read
   if (!valid) {
-    FUZZ_CHECK(result == kDumpIllegalIcon);
+    FUZZ_CHECK(result.result == kDumpIllegalIcon);
     return;
   }
   if (output == source) {
-    FUZZ_CHECK(result == kDumpSameFile);
+    FUZZ_CHECK(result.result == kDumpTextFile &&
+               result.written.result == WriteResult::kSameFile);
     return;
   }
-  FUZZ_CHECK(result == kDumpDone);
+  FUZZ_CHECK(result.result == kDumpDone);
   const std::string text = contents(output);
   FUZZ_CHECK(text == model_picture_text(bytes, on_char, off_char,
                                         headers ? &source : nullptr));
@@ -129,13 +130,14 @@ void dump(unsigned mode, char on_char, char off_char, const std::string& source,
                             .output_name = "back.icn",
                             .on_char = on_char,
                             .headers = headers};
-  const PackResult packed =
-      convert_text_source(output.c_str(), back, no_refusal).result;
+  const PackOutcome packed =
+      convert_text_source(output.c_str(), back, no_refusal);
   if (icon == output) {  // the header names the text itself
-    FUZZ_CHECK(packed == kPackSameFile);
+    FUZZ_CHECK(packed.result == kPackIconFile &&
+               packed.written == WriteResult::kSameFile);
     return;
   }
-  FUZZ_CHECK(packed == kPackDone);
+  FUZZ_CHECK(packed.result == kPackDone);
   FUZZ_CHECK(contents(icon) == model_spare_bits_cleared(bytes));
 
   // Every picture pixdump writes with two characters that can stand for
@@ -149,13 +151,13 @@ void dump(unsigned mode, char on_char, char off_char, const std::string& source,
   FUZZ_CHECK(contents(icon) == model_spare_bits_cleared(bytes));
 }
 
-// How much a failure of a text weighs: the one error line of a text that
-// fails in several ways names the heaviest, and of those the last.
-int weight(PackResult result) {
-  switch (result) {
-    case kPackSameFile:
+// How much a failure of an icon file weighs: the one error line of a text
+// that fails in several ways names the heaviest, and of those the last.
+int weight(WriteResult written) {
+  switch (written) {
+    case WriteResult::kSameFile:
       return 3;
-    case kPackCannotOpenIcon:
+    case WriteResult::kCannotOpen:
       return 2;
     default:
       return 0;
@@ -185,20 +187,24 @@ void pack(unsigned mode, char on_char, const std::string& source,
   PackOutcome expected;
   for (const ModelPicture& picture :
        model_pictures(bytes, headers, on_char, output)) {
-    PackResult result = kPackDone;
+    WriteResult written = WriteResult::kWritten;
     if (picture.name == source) {
-      result = kPackSameFile;
+      written = WriteResult::kSameFile;
     } else if (picture.name.size() > NAME_MAX) {
-      result = kPackCannotOpenIcon;
+      written = WriteResult::kCannotOpen;
     } else {
       icons[picture.name] = picture.icon;
     }
-    if (result != kPackDone && weight(result) >= weight(expected.result)) {
-      expected = {result, picture.name};
+    if (written != WriteResult::kWritten &&
+        weight(written) >= weight(expected.written)) {
+      expected.result = kPackIconFile;
+      expected.written = written;
+      expected.icon_name = picture.name;
     }
   }
   FUZZ_CHECK(outcome.result == expected.result);
   if (expected.result != kPackDone) {
+    FUZZ_CHECK(outcome.written == expected.written);
     FUZZ_CHECK(outcome.icon_name == expected.icon_name);
   }
 

@@ -21,3 +21,8 @@ IconReadResult read_icon_file(int fd, long known_length, IconRecord* icon) {
   IconFileBytes read;
   return read_icon_file(fd, known_length, icon, &read);
 }
+
+IconReadResult read_icon_file(const InputFile& input, IconRecord* icon,
+                              IconFileBytes* read) {
+  return read_icon_file(input.fd, input.status.length, icon, read);
+}

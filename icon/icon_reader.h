@@ -3,6 +3,7 @@
 #define PIXTOOLS_ICON_ICON_READER_H_
 
 #include "icon/icon_format.h"
+#include "sys/input_file.h"
 
 // What reading an icon file found.
 enum class IconReadResult {
@@ -28,6 +29,10 @@ struct IconFileBytes {
 
 // As read_icon_file(), and gives the bytes it read in `read`.
 IconReadResult read_icon_file(int fd, long known_length, IconRecord* icon,
+                              IconFileBytes* read);
+
+// As read_icon_file(), for an input opened and looked at by open_input().
+IconReadResult read_icon_file(const InputFile& input, IconRecord* icon,
                               IconFileBytes* read);
 
 #endif  // PIXTOOLS_ICON_ICON_READER_H_

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "sys/replace_file.h"
+
 // The options of pixdump as they stand at one file name: the driver keeps
 // one record and hands it to each conversion.
 struct DumpOptions {
@@ -18,14 +20,17 @@ struct DumpOptions {
 // What convert_icon_file() yields; the driver turns each failure into its
 // error line.
 enum DumpResult {
-  kDumpDone = 0,             // converted, or the user refused the question
-  kDumpIllegalIcon = 1,      // not 200 bytes, or a wrong header
-  kDumpCannotOpenIcon = 2,   // the icon file cannot be opened or read
-  kDumpCannotOpenText = 3,   // the text file cannot be opened for writing
-  kDumpCannotWriteText = 4,  // writing or closing the text failed
-  kDumpSameFile = 5,         // the text file is the icon file itself
-  kDumpTextDamaged = 6,      // writing in place failed half-way
-  kDumpReaderGone = 7        // standard output has no reader left
+  kDumpDone = 0,            // converted, or the user refused the question
+  kDumpIllegalIcon = 1,     // not 200 bytes, or a wrong header
+  kDumpCannotOpenIcon = 2,  // the icon file cannot be opened or read
+  kDumpTextFile = 3,        // writing the text file failed: `written` says how
+  kDumpCannotWriteStandardOutput = 4,
+  kDumpReaderGone = 5  // standard output has no reader left
+};
+
+struct DumpOutcome {
+  DumpResult result;
+  WriteOutcome written;  // how writing the text file ended
 };
 
 // Checks the icon file `icon_name` completely, then writes its text picture.
@@ -33,6 +38,7 @@ enum DumpResult {
 // touches the output, and an output that is the icon file itself is never
 // written. A text file is replaced whole or not at all. Standard output is
 // written but never closed.
-DumpResult convert_icon_file(const char* icon_name, const DumpOptions& options);
+DumpOutcome convert_icon_file(const char* icon_name,
+                              const DumpOptions& options);
 
 #endif  // PIXTOOLS_PIXDUMP_PIXDUMP_CONVERSION_H_

@@ -5,8 +5,8 @@
 
 #include "cli/command_line.h"
 #include "cli/messages.h"
-#include "text/text_picture.h"
 #include "sys/files.h"
+#include "text/text_picture.h"
 
 namespace {
 
@@ -26,16 +26,39 @@ struct DumpState {
   bool name_given = false;  // -o named the text file
 };
 
+// The error line of a text file that could not be written.
+void report_text_file_failure(WriteResult written, const char* name) {
+  switch (written) {
+    case WriteResult::kSameFile:
+      report_error("text file is the icn-file:", name);
+      break;
+    case WriteResult::kCannotOpen:
+    case WriteResult::kLookAgain:  // never left to a caller
+      report_error("cannot open text file:", name);
+      break;
+    case WriteResult::kCannotWrite:
+      report_error("cannot write text file:", name);
+      break;
+    case WriteResult::kDamaged:
+      report_error("cannot write text file, left damaged:", name);
+      break;
+    case WriteResult::kWritten:
+    case WriteResult::kRefused:
+      break;
+  }
+}
+
 // Converts one icon file with the state of this moment and writes its error
-// line; yields what the conversion gave.
+// line, by the one table of pixdump's failures; yields what the conversion
+// gave.
 DumpResult dump_icon_file(DumpState* state, const char* icon_name,
                           IconFileConversion convert) {
   DumpOptions& options = state->options;
   if (!state->name_given && !options.to_standard_output) {
     options.output_name = derive_text_name(icon_name);
   }
-  const DumpResult result = convert(icon_name, options);
-  switch (result) {
+  const DumpOutcome outcome = convert(icon_name, options);
+  switch (outcome.result) {
     case kDumpDone:
       break;
     case kDumpIllegalIcon:
@@ -44,26 +67,16 @@ DumpResult dump_icon_file(DumpState* state, const char* icon_name,
     case kDumpCannotOpenIcon:
       report_error("cannot open icn-file:", icon_name);
       break;
-    case kDumpCannotOpenText:
-      report_error("cannot open text file:", options.output_name.c_str());
+    case kDumpTextFile:
+      report_text_file_failure(outcome.written.result,
+                               options.output_name.c_str());
       break;
-    case kDumpSameFile:
-      report_error("text file is the icn-file:", options.output_name.c_str());
-      break;
-    case kDumpCannotWriteText:
-      report_error("cannot write text file:",
-                   options.to_standard_output ? "standard output"
-                                              : options.output_name.c_str());
-      break;
-    case kDumpTextDamaged:
-      report_error("cannot write text file, left damaged:",
-                   options.output_name.c_str());
-      break;
+    case kDumpCannotWriteStandardOutput:
     case kDumpReaderGone:
       report_error("cannot write text file:", "standard output");
       break;
   }
-  return result;
+  return outcome.result;
 }
 
 // Applies one option to the state. False for an option pixdump does not know.

@@ -6,8 +6,8 @@
 
 // The conversion the driver hands each icon file to: convert_icon_file() in
 // the program, a stand-in where the driver alone is under test.
-using IconFileConversion = DumpResult (*)(const char* icon_name,
-                                          const DumpOptions& options);
+using IconFileConversion = DumpOutcome (*)(const char* icon_name,
+                                           const DumpOptions& options);
 
 // Runs pixdump over its arguments (argv[0] is the program) and yields the
 // number of errors counted. With no arguments it shows the usage screen and

@@ -4,6 +4,7 @@
 #include "output/output_file.h"
 #include "sys/file_attributes.h"
 #include "sys/files.h"
+#include "sys/input_file.h"
 #include "text/picture_reader.h"
 #include "text/strict_picture.h"
 #include "text/text_picture.h"
@@ -12,48 +13,37 @@ namespace {
 
 // How much a failure weighs when a source met several: the source's one
 // error line names the heaviest, and of those the last.
-int failure_weight(PackResult result) {
-  switch (result) {
-    case kPackIconDamaged:
+int failure_weight(PackResult result, WriteResult written) {
+  if (result == kPackCannotReadText) return 1;
+  if (result != kPackIconFile) return 0;
+  switch (written) {
+    case WriteResult::kDamaged:
       return 5;
-    case kPackSameFile:
+    case WriteResult::kSameFile:
       return 4;
-    case kPackCannotOpenIcon:
+    case WriteResult::kCannotOpen:
+    case WriteResult::kLookAgain:  // never left to a caller
       return 3;
-    case kPackCannotWriteIcon:
+    case WriteResult::kCannotWrite:
       return 2;
-    case kPackCannotReadText:
-      return 1;
-    default:
-      return 0;
+    case WriteResult::kWritten:
+    case WriteResult::kRefused:
+      break;
   }
+  return 0;
 }
 
 // Keeps the failure the source is to report: the heaviest, and of those the
 // last.
-void note_failure(PackOutcome* failure, PackResult result,
+void note_failure(PackOutcome* failure, PackResult result, WriteResult written,
                   const std::string& icon_name) {
-  if (failure_weight(result) < failure_weight(failure->result)) return;
-  failure->result = result;
-  failure->icon_name = icon_name;
-}
-
-PackResult result_of_writing(WriteResult written) {
-  switch (written) {
-    case WriteResult::kWritten:
-    case WriteResult::kRefused:
-      break;
-    case WriteResult::kSameFile:
-      return kPackSameFile;
-    case WriteResult::kCannotOpen:
-    case WriteResult::kLookAgain:  // never left to a caller
-      return kPackCannotOpenIcon;
-    case WriteResult::kCannotWrite:
-      return kPackCannotWriteIcon;
-    case WriteResult::kDamaged:
-      return kPackIconDamaged;
+  if (failure_weight(result, written) <
+      failure_weight(failure->result, failure->written)) {
+    return;
   }
-  return kPackDone;
+  failure->result = result;
+  failure->written = written;
+  failure->icon_name = icon_name;
 }
 
 }  // namespace
@@ -61,9 +51,13 @@ PackResult result_of_writing(WriteResult written) {
 PackOutcome convert_text_source(const char* text_name,
                                 const PackOptions& options,
                                 PictureRefusal report_refusal) {
-  const int fd =
-      text_name == nullptr ? kStandardInput : open_for_reading(text_name);
-  if (fd < 0) return {kPackCannotOpenText, ""};
+  InputFile input;
+  if (!open_input(text_name, Look::kYes, &input)) {
+    return {kPackCannotOpenText, ""};
+  }
+  // The source is closed whatever it is, standard input included: nothing
+  // more of it is for this run.
+  const int fd = input.fd;
   // Static, as one source is converted at a time: its 256 KiB would not fit a
   // small stack.
   static TextReader reader;
@@ -72,7 +66,7 @@ PackOutcome convert_text_source(const char* text_name,
     close_file(fd);
     return {kPackCannotOpenText, ""};
   }
-  const FileIdentity source = describe_open_file(fd).identity;
+  const FileIdentity source = input.status.identity;
 
   std::string icon_name = options.output_name;
   StrictReading strict;
@@ -90,7 +84,8 @@ PackOutcome convert_text_source(const char* text_name,
             : read_next_picture(&reader, options.headers, options.on_char,
                                 &icon, &icon_name);
     if (reader.failed) {
-      note_failure(&outcome, kPackCannotReadText, icon_name);
+      note_failure(&outcome, kPackCannotReadText, WriteResult::kWritten,
+                   icon_name);
       break;
     }
     if (!complete) break;
@@ -105,7 +100,9 @@ PackOutcome convert_text_source(const char* text_name,
                           source, icon.bytes, kIconBytes)
             .result;
     if (written == WriteResult::kRefused) break;
-    note_failure(&outcome, result_of_writing(written), icon_name);
+    if (written != WriteResult::kWritten) {
+      note_failure(&outcome, kPackIconFile, written, icon_name);
+    }
     if (!options.headers) break;
   }
   close_file(fd);

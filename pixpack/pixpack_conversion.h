@@ -5,6 +5,7 @@
 #include <string>
 
 #include "icon/icon_format.h"
+#include "sys/replace_file.h"
 #include "text/text_picture.h"
 #include "text/text_reader.h"
 
@@ -23,20 +24,18 @@ struct PackOptions {
 // What convert_text_source() yields; the driver turns each failure into its
 // error line.
 enum PackResult {
-  kPackDone = 0,             // every icon due was written, or the user refused
-  kPackCannotOpenIcon = 1,   // at least one icon file could not be opened
-  kPackCannotOpenText = 2,   // the text source cannot be opened or read
-  kPackCannotWriteIcon = 3,  // writing or closing an icon file failed
-  kPackSameFile = 4,         // an icon file would be the text source itself
-  kPackCannotReadText = 5,   // a read failed in the middle of the source
-  kPackIconDamaged = 6       // writing an icon file in place failed half-way
+  kPackDone = 0,            // every icon due was written, or the user refused
+  kPackIconFile = 1,        // an icon file failed: `written` says how
+  kPackCannotOpenText = 2,  // the text source cannot be opened or read
+  kPackCannotReadText = 3   // a read failed in the middle of the source
 };
 
 // The result of a text source and, for a failure to do with an icon file,
-// the icon it names.
+// the icon it names and how writing it ended.
 struct PackOutcome {
   PackResult result = kPackDone;
   std::string icon_name;
+  WriteResult written = WriteResult::kWritten;
   int refused = 0;  // pictures --strict refused, each reported as it came
 };
 
@@ -45,7 +44,6 @@ struct PackOutcome {
 // question of any later picture. `text_name` is null for standard input.
 using PictureRefusal = void (*)(const char* text_name,
                                 const PictureVerdict& verdict);
-
 
 // Packs the pictures of one text source into icon files. In plain mode the
 // first 32 lines make one icon named `output_name`, and nothing after them is

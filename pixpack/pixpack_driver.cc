@@ -6,8 +6,8 @@
 
 #include "cli/command_line.h"
 #include "cli/messages.h"
-#include "text/text_picture.h"
 #include "sys/files.h"
+#include "text/text_picture.h"
 
 namespace {
 
@@ -95,40 +95,51 @@ void report_refused_picture(const char* text_name,
                text_name != nullptr ? text_name : "standard input");
 }
 
-// Converts one text source with the state of this moment; yields the errors
-// to count: one for the source's failure, if any, and one for each picture
+// The error line of an icon file that could not be written.
+void report_icon_file_failure(WriteResult written, const char* name) {
+  switch (written) {
+    case WriteResult::kSameFile:
+      report_error("icn-file is the text-file:", name);
+      break;
+    case WriteResult::kCannotOpen:
+    case WriteResult::kLookAgain:  // never left to a caller
+      report_error("cannot open icn-file:", name);
+      break;
+    case WriteResult::kCannotWrite:
+      report_error("cannot write icn-file:", name);
+      break;
+    case WriteResult::kDamaged:
+      report_error("cannot write icn-file, left damaged:", name);
+      break;
+    case WriteResult::kWritten:
+    case WriteResult::kRefused:
+      break;
+  }
+}
+
+// Converts one text source with the state of this moment and writes its
+// error line, by the one table of pixpack's failures; yields the errors to
+// count: one for the source's failure, if any, and one for each picture
 // refused. `text_name` is null for standard input.
 int pack_text_source(const PackState& state, const char* text_name,
                      TextSourceConversion convert) {
   const PackOutcome outcome =
       convert(text_name, state.options, report_refused_picture);
-  const int refused = outcome.refused;
+  const char* text = text_name != nullptr ? text_name : "standard input";
   switch (outcome.result) {
     case kPackDone:
-      return refused;
-    case kPackCannotOpenIcon:
-      report_error("cannot open icn-file:", outcome.icon_name.c_str());
+      return outcome.refused;
+    case kPackIconFile:
+      report_icon_file_failure(outcome.written, outcome.icon_name.c_str());
       break;
     case kPackCannotOpenText:
-      report_error("cannot open text-file:",
-                   text_name != nullptr ? text_name : "standard input");
-      break;
-    case kPackCannotWriteIcon:
-      report_error("cannot write icn-file:", outcome.icon_name.c_str());
-      break;
-    case kPackIconDamaged:
-      report_error("cannot write icn-file, left damaged:",
-                   outcome.icon_name.c_str());
-      break;
-    case kPackSameFile:
-      report_error("icn-file is the text-file:", outcome.icon_name.c_str());
+      report_error("cannot open text-file:", text);
       break;
     case kPackCannotReadText:
-      report_error("cannot read text-file:",
-                   text_name != nullptr ? text_name : "standard input");
+      report_error("cannot read text-file:", text);
       break;
   }
-  return refused + 1;
+  return outcome.refused + 1;
 }
 
 // Applies one option to the state. False for an option pixpack does not know.
