@@ -4,8 +4,8 @@
 #include <errno.h>
 
 #include "pbm/pbm.h"
-#include "sys/file_attributes.h"
 #include "sys/files.h"
+#include "sys/input_file.h"
 #include "sys/terminal.h"
 
 IcnToPbmOutcome convert_icon_to_pbm(const char* icon_name, bool plain) {
@@ -15,18 +15,16 @@ IcnToPbmOutcome convert_icon_to_pbm(const char* icon_name, bool plain) {
     outcome.result = IcnToPbmResult::kRawToTerminal;
     return outcome;
   }
-  const int fd =
-      icon_name == nullptr ? kStandardInput : open_for_reading(icon_name);
-  if (fd < 0) {
+  InputFile input;
+  if (!open_input(icon_name, Look::kYes, &input)) {
     outcome.result = IcnToPbmResult::kCannotOpen;
     outcome.error = errno;
     return outcome;
   }
   IconRecord icon;
-  const IconReadResult read =
-      read_icon_file(fd, describe_open_file(fd).length, &icon, &outcome.read);
+  const IconReadResult read = read_icon_file(input, &icon, &outcome.read);
   outcome.error = read == IconReadResult::kReadFailed ? errno : 0;
-  if (icon_name != nullptr) close_file(fd);
+  close_input(input);
   if (read == IconReadResult::kReadFailed) {
     outcome.result = IcnToPbmResult::kCannotRead;
     return outcome;

@@ -5,8 +5,8 @@
 
 #include "output/output_file.h"
 #include "pbm/pbm.h"
-#include "sys/file_attributes.h"
 #include "sys/files.h"
+#include "sys/input_file.h"
 #include "sys/terminal.h"
 
 PbmToIcnOutcome convert_pbm_to_icon(const char* pbm_name,
@@ -17,17 +17,17 @@ PbmToIcnOutcome convert_pbm_to_icon(const char* pbm_name,
     outcome.result = PbmToIcnResult::kIconToTerminal;
     return outcome;
   }
-  const int fd =
-      pbm_name == nullptr ? kStandardInput : open_for_reading(pbm_name);
-  if (fd < 0) {
+  // The input's identity tells it from the icon file written.
+  InputFile input;
+  if (!open_input(pbm_name, icon_name != nullptr ? Look::kYes : Look::kNo,
+                  &input)) {
     outcome.result = PbmToIcnResult::kCannotOpen;
     outcome.error = errno;
     return outcome;
   }
-  const FileIdentity input = describe_open_file(fd).identity;
-  const bool read = read_pbm(fd, &outcome.reading);
+  const bool read = read_pbm(input.fd, &outcome.reading);
   outcome.error = read ? 0 : errno;
-  if (pbm_name != nullptr) close_file(fd);
+  close_input(input);
   if (!read) {
     outcome.result = PbmToIcnResult::kCannotRead;
     return outcome;
@@ -44,8 +44,9 @@ PbmToIcnOutcome convert_pbm_to_icon(const char* pbm_name,
     }
     return outcome;
   }
-  outcome.written = write_output_file("Icon file", icon_name, true, input,
-                                      icon.bytes, kIconBytes);
+  outcome.written =
+      write_output_file("Icon file", icon_name, true, input.status.identity,
+                        icon.bytes, kIconBytes);
   if (outcome.written.result != WriteResult::kWritten) {
     outcome.result = PbmToIcnResult::kIconFile;
   }
