@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "sys/file_names.h"
+#include "sys/arguments.h"
 #include "sys/files.h"
 
 bool is_option(const char* argument) {

@@ -7,7 +7,7 @@
 
 #include "cli/messages.h"
 #include "sys/console.h"
-#include "sys/file_names.h"
+#include "sys/arguments.h"
 #include "sys/files.h"
 
 namespace {

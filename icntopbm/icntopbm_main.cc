@@ -1,14 +1,9 @@
 // icntopbm - an icon file as a PBM picture.
 #include "cli/netpbm_command_line.h"
 #include "icntopbm/icntopbm_driver.h"
-#include "sys/file_names.h"
-#include "sys/files.h"
-#include "sys/interrupts.h"
+#include "sys/start.h"
 
 int main(int argc, char** argv) {
-  expand_wildcards(&argc, &argv, is_netpbm_option);
-  take_over_interrupts();
-  reserve_standard_streams();
-  report_size_limit_as_write_failure();
+  start_tool(&argc, &argv, is_netpbm_option);
   return run_icntopbm(argc, argv);
 }

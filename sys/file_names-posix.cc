@@ -7,7 +7,3 @@ size_t file_name_start(const char* path) {
   const char* slash = strrchr(path, '/');
   return slash == nullptr ? 0 : static_cast<size_t>(slash - path) + 1;
 }
-
-void expand_wildcards(int*, char***, bool (*)(const char*)) {}
-
-bool is_system_help_option(const char*) { return false; }
