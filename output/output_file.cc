@@ -3,7 +3,7 @@
 #include "output/output_file.h"
 
 #include "cli/question.h"
-#include "sys/file_attributes.h"
+#include "sys/file_status.h"
 #include "sys/replace_file.h"
 
 WriteOutcome write_output_file(const char* label, const char* name,
@@ -11,12 +11,12 @@ WriteOutcome write_output_file(const char* label, const char* name,
                                const void* data, size_t size) {
   // What the user said yes to, so that a new look that finds the same
   // thing there does not ask again.
-  FileAttributes approved = {};
+  NameStatus approved = {};
   bool asked_before = false;
   // Each look after the first follows a change under the name meanwhile; a
   // name that keeps changing is given up.
   for (int look = 0; look < 100; ++look) {
-    const FileAttributes before = query_attributes(name, !overwrite);
+    const NameStatus before = look_at_name(name, !overwrite);
     if (same_file(before.file_identity, input))
       return {WriteResult::kSameFile, 0};
     const bool asked = before.present && !overwrite &&
@@ -31,7 +31,7 @@ WriteOutcome write_output_file(const char* label, const char* name,
     // a file that another has taken the place of since is not written. One
     // that was removed is made anew, as nothing can be lost. What is kept
     // of the file is what stands there now.
-    const FileAttributes now = asked ? query_attributes(name, true) : before;
+    const NameStatus now = asked ? look_at_name(name, true) : before;
     if (asked && now.present && !same_target(before, now)) {
       return {WriteResult::kCannotOpen, 0};
     }

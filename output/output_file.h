@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "sys/file_attributes.h"
+#include "sys/file_status.h"
 #include "sys/replace_file.h"
 
 // Writes `size` bytes at `data` as the whole file `name`. Unless `overwrite`

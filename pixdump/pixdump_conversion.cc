@@ -4,7 +4,7 @@
 #include "icon/icon_format.h"
 #include "icon/icon_reader.h"
 #include "output/output_file.h"
-#include "sys/file_attributes.h"
+#include "sys/file_status.h"
 #include "sys/files.h"
 #include "sys/input_file.h"
 #include "text/text_picture.h"

@@ -2,7 +2,7 @@
 #include "pixpack/pixpack_conversion.h"
 
 #include "output/output_file.h"
-#include "sys/file_attributes.h"
+#include "sys/file_status.h"
 #include "sys/files.h"
 #include "sys/input_file.h"
 #include "text/picture_reader.h"

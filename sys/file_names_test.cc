@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "sys/temporary_name.h"
-
 #include "gtest/gtest.h"
+#include "sys/temporary_name.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #ifndef PIXTOOLS_SYS_INPUT_FILE_H_
 #define PIXTOOLS_SYS_INPUT_FILE_H_
 
-#include "sys/file_attributes.h"
+#include "sys/file_status.h"
 
 // Whether the tool needs to know what the input is: its identity (to tell it
 // from an output) and, for a regular file, its length (so that a record of

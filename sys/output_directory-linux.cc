@@ -9,8 +9,8 @@
 
 #include <cstring>
 
-#include "sys/file_attributes-linux.h"
 #include "sys/file_names.h"
+#include "sys/file_status-linux.h"
 #include "sys/replace_file.h"
 
 namespace {

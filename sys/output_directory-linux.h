@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "sys/file_attributes.h"
+#include "sys/file_status.h"
 
 // What a new file made in a directory is given by the system, read from
 // the first temporary file made there, so that the replacements after it

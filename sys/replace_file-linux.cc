@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "sys/file_attributes-linux.h"
 #include "sys/file_metadata-linux.h"
+#include "sys/file_status-linux.h"
 #include "sys/files.h"
 #include "sys/interrupts.h"
 #include "sys/output_directory-linux.h"
@@ -65,7 +65,7 @@ constexpr WriteOutcome kLookAgain = {WriteResult::kLookAgain, 0};
 // file. Only a failure after that (an I/O error where the old content
 // stood) leaves the file changed.
 WriteOutcome overwrite_open_file(int fd, off_t old_size, const char* data,
-                                   size_t size) {
+                                 size_t size) {
   const size_t kept = std::min(static_cast<size_t>(old_size), size);
   size_t done = 0;
   if (!write_all_at(fd, data + kept, size - kept, static_cast<off_t>(kept),
@@ -154,7 +154,7 @@ int open_looked_at(const OutputPath& path, bool sticky,
 // file, where none can be made: it is made exclusively, and removed again
 // when writing it fails.
 WriteOutcome create_where_it_stands(const OutputPath& path, const void* data,
-                                      size_t size) {
+                                    size_t size) {
   int fd;
   do {
     fd = openat(path.directory, path.name,
@@ -181,7 +181,7 @@ WriteOutcome create_where_it_stands(const OutputPath& path, const void* data,
 // temporary file, then given the name. A file that took the name meanwhile
 // is left alone, for a new look to ask about.
 WriteOutcome create_new_file(const OutputPath& path, const void* data,
-                               size_t size) {
+                             size_t size) {
   TemporaryFile temporary;
   if (!create_temporary(path.directory, TemporaryUse::kNewFile, 0666,
                         &temporary)) {
@@ -266,7 +266,7 @@ std::optional<WriteOutcome> replace_through_temporary(
 // the whole content was written leaves the new content there, which the
 // system could not confirm as stored.
 WriteOutcome write_in_place(int old, const struct statx& status,
-                              const void* data, size_t size) {
+                            const void* data, size_t size) {
   WriteOutcome outcome =
       overwrite_open_file(old, static_cast<off_t>(status.stx_size),
                           static_cast<const char*>(data), size);
@@ -284,8 +284,8 @@ WriteOutcome write_in_place(int old, const struct statx& status,
 // a second hard link, an attribute no other file can be given, or the
 // rename itself (a mount point, an append-only directory).
 WriteOutcome replace_regular_file(OutputPath* path,
-                                    const FileIdentity& looked_at,
-                                    const void* data, size_t size) {
+                                  const FileIdentity& looked_at,
+                                  const void* data, size_t size) {
   DirectoryFacts scratch = {};
   DirectoryFacts* facts = directory_facts(path, &scratch);
   if (facts == nullptr) return failure(WriteResult::kCannotOpen);
@@ -317,8 +317,8 @@ WriteOutcome replace_regular_file(OutputPath* path,
 // Writes what is not a regular file (a device, a FIFO) where it stands, as
 // a stream, if it is the file `looked_at`.
 WriteOutcome write_where_it_stands(const char* name, OutputPath* path,
-                                     const FileIdentity& looked_at,
-                                     const void* data, size_t size) {
+                                   const FileIdentity& looked_at,
+                                   const void* data, size_t size) {
   int fd;
   if (path->only_by_name) {
     do {
@@ -349,14 +349,13 @@ WriteOutcome write_where_it_stands(const char* name, OutputPath* path,
 }
 
 WriteOutcome write_resolved(const char* name, OutputPath* path,
-                              const FileAttributes& attributes,
-                              const void* data, size_t size) {
-  if (path->only_by_name || attributes.kind == FileKind::kOther) {
-    return write_where_it_stands(name, path, attributes.file_identity, data,
-                                 size);
+                            const NameStatus& status, const void* data,
+                            size_t size) {
+  if (path->only_by_name || status.kind == FileKind::kOther) {
+    return write_where_it_stands(name, path, status.file_identity, data, size);
   }
-  if (attributes.kind == FileKind::kRegular) {
-    return replace_regular_file(path, attributes.file_identity, data, size);
+  if (status.kind == FileKind::kRegular) {
+    return replace_regular_file(path, status.file_identity, data, size);
   }
   // An absent name, or the target of a dangling link.
   hold_interrupts();
@@ -367,16 +366,16 @@ WriteOutcome write_resolved(const char* name, OutputPath* path,
 
 }  // namespace
 
-WriteOutcome replace_file(const char* name, const FileAttributes& attributes,
-                            const void* data, size_t size) {
-  if (attributes.kind == FileKind::kDirectory) {
+WriteOutcome replace_file(const char* name, const NameStatus& status,
+                          const void* data, size_t size) {
+  if (status.kind == FileKind::kDirectory) {
     return {WriteResult::kCannotOpen, EISDIR};
   }
   OutputPath path;
   WriteOutcome outcome;
-  switch (resolve_output_path(name, attributes.is_link, &path)) {
+  switch (resolve_output_path(name, status.is_link, &path)) {
     case Resolution::kResolved:
-      outcome = write_resolved(name, &path, attributes, data, size);
+      outcome = write_resolved(name, &path, status, data, size);
       break;
     case Resolution::kFailed:
       outcome = failure(WriteResult::kCannotOpen);

@@ -50,8 +50,8 @@ int errno_of(DWORD error) {
 // long, holds. A full disk shows before a byte of the old content has
 // changed: the part past the old end is written first, and taken away
 // again when that fails. Only a failure after that leaves the file changed.
-WriteOutcome overwrite_open_file(int fd, long long old_length,
-                                   const char* data, size_t size) {
+WriteOutcome overwrite_open_file(int fd, long long old_length, const char* data,
+                                 size_t size) {
   const size_t kept =
       static_cast<size_t>(std::min(old_length, static_cast<long long>(size)));
   if (kept < size) {
@@ -74,17 +74,16 @@ WriteOutcome overwrite_open_file(int fd, long long old_length,
 // Writes the file where it stands: a device (CON, a printer), a file of
 // several links or a symbolic link, or a file beside which no temporary
 // file can be made.
-WriteOutcome write_in_place(const char* name,
-                              const FileAttributes& attributes,
-                              const void* data, size_t size) {
+WriteOutcome write_in_place(const char* name, const NameStatus& status,
+                            const void* data, size_t size) {
   // A name that is there but could not be looked at is no device to be
   // truncated: it is not written.
-  if (attributes.in_directory && attributes.kind == FileKind::kNone) {
+  if (status.in_directory && status.kind == FileKind::kNone) {
     return {WriteResult::kCannotOpen, 0};
   }
-  const bool existing_file = attributes.kind == FileKind::kRegular;
+  const bool existing_file = status.kind == FileKind::kRegular;
   int flags = _O_WRONLY;
-  if (!attributes.in_directory) {
+  if (!status.in_directory) {
     flags |= _O_CREAT | _O_EXCL;  // a new file, or nothing
   } else if (!existing_file) {
     flags |= _O_TRUNC;  // a device, written as a stream
@@ -94,7 +93,7 @@ WriteOutcome write_in_place(const char* name,
     // Only a name that was plainly absent can have been taken meanwhile;
     // one that is there but could not be looked at is not asked about
     // again and again.
-    if (errno == EEXIST && !attributes.present) {
+    if (errno == EEXIST && !status.present) {
       return {WriteResult::kLookAgain, 0};
     }
     return failure(WriteResult::kCannotOpen);
@@ -117,7 +116,7 @@ WriteOutcome write_in_place(const char* name,
   } else if (!close_file(fd)) {
     outcome = failure(WriteResult::kCannotWrite);
   }
-  if (outcome.result != WriteResult::kWritten && !attributes.in_directory) {
+  if (outcome.result != WriteResult::kWritten && !status.in_directory) {
     DeleteFileA(name);  // made here
   }
   return outcome;
@@ -144,9 +143,9 @@ int create_temporary(const char* path, char (&temporary)[kTemporaryNameBytes]) {
 // when the temporary file holds the only copy left of the content;
 // `in_place` when the file may be written but not replaced.
 WriteOutcome rename_into_place(const char* temporary, const char* path,
-                                 const FileAttributes& attributes,
-                                 bool* keep_temporary, bool* in_place) {
-  if (!attributes.in_directory) {
+                               const NameStatus& status, bool* keep_temporary,
+                               bool* in_place) {
+  if (!status.in_directory) {
     if (MoveFileExA(temporary, path, MOVEFILE_WRITE_THROUGH)) {
       return kReplaced;
     }
@@ -166,7 +165,7 @@ WriteOutcome rename_into_place(const char* temporary, const char* path,
   // that may not be replaced (no right to delete it, say) may still be
   // written.
   if (error == ERROR_ACCESS_DENIED) {
-    *in_place = (attributes.mode & 0222u) != 0;
+    *in_place = (status.mode & 0222u) != 0;
     return {WriteResult::kCannotOpen, EACCES};
   }
   // Where ReplaceFile is not to be had (some network shares), a plain
@@ -184,15 +183,15 @@ WriteOutcome rename_into_place(const char* temporary, const char* path,
 
 }  // namespace
 
-WriteOutcome replace_file(const char* name, const FileAttributes& attributes,
-                            const void* data, size_t size) {
+WriteOutcome replace_file(const char* name, const NameStatus& status,
+                          const void* data, size_t size) {
   // Only a plainly absent name or a regular file of one link is replaced
   // through a temporary file; a symbolic link would be replaced by a file.
-  const bool plainly_absent = !attributes.present;
-  const bool single_file = attributes.kind == FileKind::kRegular &&
-                           attributes.links == 1 && !attributes.is_link;
+  const bool plainly_absent = !status.present;
+  const bool single_file =
+      status.kind == FileKind::kRegular && status.links == 1 && !status.is_link;
   if (!plainly_absent && !single_file) {
-    return write_in_place(name, attributes, data, size);
+    return write_in_place(name, status, data, size);
   }
 
   hold_interrupts();
@@ -200,7 +199,7 @@ WriteOutcome replace_file(const char* name, const FileAttributes& attributes,
   const int fd = create_temporary(name, temporary);
   if (fd < 0) {
     release_interrupts();
-    return write_in_place(name, attributes, data, size);
+    return write_in_place(name, status, data, size);
   }
   WriteOutcome outcome = kReplaced;
   if (!write_all(fd, data, size)) {
@@ -212,14 +211,14 @@ WriteOutcome replace_file(const char* name, const FileAttributes& attributes,
   bool keep_temporary = false;
   bool in_place = false;
   if (outcome.result == WriteResult::kWritten) {
-    outcome = rename_into_place(temporary, name, attributes, &keep_temporary,
-                                &in_place);
+    outcome =
+        rename_into_place(temporary, name, status, &keep_temporary, &in_place);
   }
   if (outcome.result != WriteResult::kWritten && !keep_temporary) {
     DeleteFileA(temporary);
   }
   release_interrupts();
-  return in_place ? write_in_place(name, attributes, data, size) : outcome;
+  return in_place ? write_in_place(name, status, data, size) : outcome;
 }
 
 // Names reach a file afresh every time on Windows: nothing is kept.

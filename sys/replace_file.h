@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "sys/file_attributes.h"
+#include "sys/file_status.h"
 
 // How writing an output file ended: what the replacement of a file below
 // yields, and what the question and the same-file test before it add
@@ -37,7 +37,7 @@ struct WriteOutcome {
 };
 
 // Makes `size` bytes at `data` the whole content of the file `name`, which
-// `attributes` describes as it was looked at last, after any question. A
+// `status` describes as it was looked at last, after any question. A
 // file the user may not write is not replaced (kCannotOpen), as a plain open
 // for writing would refuse it. Whatever fails, the file that was there keeps
 // its old content whole and a new file is not left half-written: the
@@ -55,7 +55,7 @@ struct WriteOutcome {
 // temporary file outlives the call, and where the file system allows it has
 // a name only for the moment of its rename: the signals that would end the
 // tool wait while one exists.
-WriteOutcome replace_file(const char* name, const FileAttributes& attributes,
+WriteOutcome replace_file(const char* name, const NameStatus& status,
                           const void* data, size_t size);
 
 // Forgets what replace_file() keeps from one file to the next (the

@@ -16,7 +16,7 @@ using Contents = std::map<std::string, std::string>;
 TEST(ReplaceFile, AFileThatAppearedIsLeftAlone) {
   TempDir dir;
   const std::string name = dir.path("out");
-  const FileAttributes absent = query_attributes(name.c_str(), true);
+  const NameStatus absent = look_at_name(name.c_str(), true);
   ASSERT_FALSE(absent.present);
   write_file(name, "new");
 
@@ -24,10 +24,10 @@ TEST(ReplaceFile, AFileThatAppearedIsLeftAlone) {
             replace_file(name.c_str(), absent, "mine", 4).result);
   // ... and no temporary file beside it
   EXPECT_EQ(Contents({{"out", "new"}}), directory_contents(dir.root));
-  EXPECT_EQ(WriteResult::kWritten,
-            replace_file(name.c_str(), query_attributes(name.c_str(), true),
-                         "mine", 4)
-                .result);
+  EXPECT_EQ(
+      WriteResult::kWritten,
+      replace_file(name.c_str(), look_at_name(name.c_str(), true), "mine", 4)
+          .result);
   EXPECT_EQ(Contents({{"out", "mine"}}), directory_contents(dir.root));
 }
 

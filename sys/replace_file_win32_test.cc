@@ -1,4 +1,4 @@
-// files_win32_test.cc - replacing a file on Windows, against real files:
+// replace_file_win32_test.cc - replacing a file on Windows, against real files:
 // whole or not at all, never a file the user made read-only, and no
 // temporary file left beside it whatever the outcome.
 #include <fcntl.h>
@@ -20,7 +20,7 @@ using Contents = std::map<std::string, std::string>;
 
 // Replaces `name` as a tool does, its attributes looked at just before.
 WriteResult replace(const std::string& name, const std::string& bytes) {
-  return replace_file(name.c_str(), query_attributes(name.c_str(), true),
+  return replace_file(name.c_str(), look_at_name(name.c_str(), true),
                       bytes.data(), bytes.size())
       .result;
 }
@@ -31,8 +31,7 @@ TEST(ReplacingAFile, ReplacesAFileWholeAndCreatesAnAbsentOne) {
 
   EXPECT_EQ(WriteResult::kWritten, replace(dir.path("old.icn"), "new"));
   EXPECT_EQ(WriteResult::kWritten, replace(dir.path("made.icn"), "made"));
-  EXPECT_EQ(WriteResult::kWritten,
-            replace(dir.root + "/slash.icn", "slash"));
+  EXPECT_EQ(WriteResult::kWritten, replace(dir.root + "/slash.icn", "slash"));
   EXPECT_EQ(WriteResult::kWritten, replace(dir.path("empty.icn"), ""));
   EXPECT_EQ(Contents({{"old.icn", "new"},
                       {"made.icn", "made"},
@@ -44,7 +43,7 @@ TEST(ReplacingAFile, ReplacesAFileWholeAndCreatesAnAbsentOne) {
 TEST(ReplacingAFile, AFileThatAppearedIsKept) {
   TempDir dir;
   const std::string name = dir.path("out.icn");
-  const FileAttributes absent = query_attributes(name.c_str(), true);
+  const NameStatus absent = look_at_name(name.c_str(), true);
   write_file(name, "theirs");
   EXPECT_EQ(WriteResult::kLookAgain,
             replace_file(name.c_str(), absent, "mine", 4).result);

@@ -1,4 +1,4 @@
-// file_attributes_posix_test.cc - what names lead to through symbolic and
+// file_status_posix_test.cc - what names lead to through symbolic and
 // hard links, which the tests make with POSIX calls.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "sys/file_attributes.h"
+#include "sys/file_status.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 TEST(FileIsPresent, ADanglingLinkIsPresent) {
   TempDir dir;
   ASSERT_EQ(0, symlink("nowhere", dir.path("dangling").c_str()));
-  EXPECT_TRUE(query_attributes(dir.path("dangling").c_str(), true).present);
+  EXPECT_TRUE(look_at_name(dir.path("dangling").c_str(), true).present);
 }
 
 // One look tells which file a name leads to, so that a tool can tell its
@@ -30,12 +30,12 @@ TEST(QueryAttributes, IdentitiesThroughLinksAndChangedNames) {
   ASSERT_EQ(0, link(file.c_str(), hard.c_str()));
   ASSERT_EQ(0, symlink("file", soft.c_str()));
 
-  const FileAttributes of_file = query_attributes(file.c_str(), true);
+  const NameStatus of_file = look_at_name(file.c_str(), true);
   EXPECT_EQ(FileKind::kRegular, of_file.kind);
   EXPECT_EQ(2u, of_file.links);
   EXPECT_TRUE(same_file(of_file.file_identity,
-                        query_attributes(hard.c_str(), true).file_identity));
-  const FileAttributes of_link = query_attributes(soft.c_str(), true);
+                        look_at_name(hard.c_str(), true).file_identity));
+  const NameStatus of_link = look_at_name(soft.c_str(), true);
   EXPECT_TRUE(of_link.is_link);
   EXPECT_TRUE(same_file(of_file.file_identity, of_link.file_identity));
   EXPECT_FALSE(same_file(of_file.name_identity, of_link.name_identity));
@@ -44,21 +44,21 @@ TEST(QueryAttributes, IdentitiesThroughLinksAndChangedNames) {
       same_file(of_file.file_identity, describe_open_file(fd).identity));
   close(fd);
   EXPECT_FALSE(same_file(of_file.file_identity,
-                         query_attributes(other.c_str(), true).file_identity));
-  EXPECT_FALSE(same_file(
-      query_attributes(dir.path("new").c_str(), true).file_identity,
-      query_attributes(dir.path("new2").c_str(), true).file_identity));
+                         look_at_name(other.c_str(), true).file_identity));
+  EXPECT_FALSE(
+      same_file(look_at_name(dir.path("new").c_str(), true).file_identity,
+                look_at_name(dir.path("new2").c_str(), true).file_identity));
 
   // The same name seen twice: unchanged, then swapped for a link.
-  EXPECT_TRUE(same_target(of_file, query_attributes(file.c_str(), true)));
-  EXPECT_TRUE(same_target(query_attributes(dir.path("new").c_str(), true),
-                          query_attributes(dir.path("new").c_str(), true)));
+  EXPECT_TRUE(same_target(of_file, look_at_name(file.c_str(), true)));
+  EXPECT_TRUE(same_target(look_at_name(dir.path("new").c_str(), true),
+                          look_at_name(dir.path("new").c_str(), true)));
   ASSERT_EQ(0, unlink(file.c_str()));
   ASSERT_EQ(0, symlink("other", file.c_str()));
-  EXPECT_FALSE(same_target(of_file, query_attributes(file.c_str(), true)));
+  EXPECT_FALSE(same_target(of_file, look_at_name(file.c_str(), true)));
   ASSERT_EQ(0, unlink(soft.c_str()));
   ASSERT_EQ(0, symlink("other", soft.c_str()));
-  EXPECT_FALSE(same_target(of_link, query_attributes(soft.c_str(), true)));
+  EXPECT_FALSE(same_target(of_link, look_at_name(soft.c_str(), true)));
 }
 
 }  // namespace

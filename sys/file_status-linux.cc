@@ -1,6 +1,6 @@
-// file_attributes-linux.cc - the existence test and file identities, from
+// file_status-linux.cc - the existence test and file identities, from
 // statx.
-#include "sys/file_attributes-linux.h"
+#include "sys/file_status-linux.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -21,9 +21,9 @@ bool directory_part_exists(const char* name) {
   } else if (slash != nullptr) {
     directory.assign(name, static_cast<size_t>(slash - name));
   }
-  struct stat attributes;
-  return stat(directory.c_str(), &attributes) == 0 &&
-         S_ISDIR(attributes.st_mode);
+  struct stat directory_status;
+  return stat(directory.c_str(), &directory_status) == 0 &&
+         S_ISDIR(directory_status.st_mode);
 }
 
 // One look at a name, links followed or not. Its birth time, where the file
@@ -35,15 +35,15 @@ bool look_at(const char* name, bool follow_links, struct statx* status) {
 }
 
 // Fills in what the file a name leads to is.
-void describe_file(const struct statx& status, FileAttributes* attributes) {
-  attributes->file_identity = identity_of_status(status);
-  attributes->kind = S_ISREG(status.stx_mode)   ? FileKind::kRegular
-                     : S_ISDIR(status.stx_mode) ? FileKind::kDirectory
-                                                : FileKind::kOther;
-  attributes->mode = status.stx_mode & 07777u;
-  attributes->links = status.stx_nlink;
-  attributes->owner = status.stx_uid;
-  attributes->group = status.stx_gid;
+void describe_file(const struct statx& status, NameStatus* name_status) {
+  name_status->file_identity = identity_of_status(status);
+  name_status->kind = S_ISREG(status.stx_mode)   ? FileKind::kRegular
+                      : S_ISDIR(status.stx_mode) ? FileKind::kDirectory
+                                                 : FileKind::kOther;
+  name_status->mode = status.stx_mode & 07777u;
+  name_status->links = status.stx_nlink;
+  name_status->owner = status.stx_uid;
+  name_status->group = status.stx_gid;
 }
 
 }  // namespace
@@ -60,27 +60,27 @@ FileIdentity identity_of_status(const struct statx& status) {
   return identity;
 }
 
-FileAttributes query_attributes(const char* name, bool test_existence) {
-  FileAttributes attributes = {};
-  attributes.kind = FileKind::kNone;
-  attributes.present = true;
-  if (name[0] == '\0') return attributes;
+NameStatus look_at_name(const char* name, bool test_existence) {
+  NameStatus name_status = {};
+  name_status.kind = FileKind::kNone;
+  name_status.present = true;
+  if (name[0] == '\0') return name_status;
   struct statx status;
   if (!look_at(name, false, &status)) {
     // The system gives ENOENT for a missing directory part too; only a
     // missing name in a directory that exists is "not found".
-    attributes.present =
+    name_status.present =
         errno != ENOENT || (test_existence && !directory_part_exists(name));
-    return attributes;
+    return name_status;
   }
-  attributes.in_directory = true;
-  attributes.name_identity = identity_of_status(status);
-  attributes.is_link = S_ISLNK(status.stx_mode);
+  name_status.in_directory = true;
+  name_status.name_identity = identity_of_status(status);
+  name_status.is_link = S_ISLNK(status.stx_mode);
   // A link is followed to what it leads to; a dangling one leads nowhere.
   const bool leads_to_a_file =
-      !attributes.is_link || look_at(name, true, &status);
-  if (leads_to_a_file) describe_file(status, &attributes);
-  return attributes;
+      !name_status.is_link || look_at(name, true, &status);
+  if (leads_to_a_file) describe_file(status, &name_status);
+  return name_status;
 }
 
 OpenFileStatus describe_open_file(int fd) {

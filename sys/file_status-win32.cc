@@ -1,6 +1,6 @@
-// file_attributes-win32.cc - the existence test from GetFileAttributes, and
+// file_status-win32.cc - the existence test from GetFileAttributes, and
 // file identities from the volume serial number and the file index.
-#include "sys/file_attributes.h"
+#include "sys/file_status.h"
 
 #include <io.h>
 #include <windows.h>
@@ -36,42 +36,41 @@ bool look_at(const char* name, bool follow_links,
 
 }  // namespace
 
-FileAttributes query_attributes(const char* name, bool test_existence) {
+NameStatus look_at_name(const char* name, bool test_existence) {
   (void)test_existence;  // the system tells a missing directory part itself
-  FileAttributes attributes = {};
-  attributes.kind = FileKind::kNone;
-  attributes.present = true;
-  if (name[0] == '\0') return attributes;
+  NameStatus status = {};
+  status.kind = FileKind::kNone;
+  status.present = true;
+  if (name[0] == '\0') return status;
   const DWORD flags = GetFileAttributesA(name);
   if (flags == INVALID_FILE_ATTRIBUTES) {
     // ERROR_PATH_NOT_FOUND, for a missing directory part, is no absence.
-    attributes.present = GetLastError() != ERROR_FILE_NOT_FOUND;
-    return attributes;
+    status.present = GetLastError() != ERROR_FILE_NOT_FOUND;
+    return status;
   }
-  attributes.in_directory = true;
-  attributes.is_link = (flags & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  attributes.mode = (flags & FILE_ATTRIBUTE_READONLY) != 0 ? 0444u : 0666u;
+  status.in_directory = true;
+  status.is_link = (flags & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  status.mode = (flags & FILE_ATTRIBUTE_READONLY) != 0 ? 0444u : 0666u;
   BY_HANDLE_FILE_INFORMATION information;
   DWORD type = FILE_TYPE_UNKNOWN;
-  if (!look_at(name, false, &information, &type)) return attributes;
+  if (!look_at(name, false, &information, &type)) return status;
   if (type != FILE_TYPE_DISK) {  // a device: CON, NUL, a printer
     // No file can take a device's name: it leads to the same device each
     // time, an identity of volume and index 0, which no file has.
-    attributes.name_identity = {true, 0, 0, 0};
-    attributes.kind = FileKind::kOther;
-    return attributes;
+    status.name_identity = {true, 0, 0, 0};
+    status.kind = FileKind::kOther;
+    return status;
   }
-  attributes.name_identity = identity_of(information);
-  if (attributes.is_link && !look_at(name, true, &information, &type)) {
-    return attributes;  // a link that leads nowhere
+  status.name_identity = identity_of(information);
+  if (status.is_link && !look_at(name, true, &information, &type)) {
+    return status;  // a link that leads nowhere
   }
-  attributes.file_identity = identity_of(information);
-  attributes.kind =
-      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-          ? FileKind::kDirectory
-          : FileKind::kRegular;
-  attributes.links = information.nNumberOfLinks;
-  return attributes;
+  status.file_identity = identity_of(information);
+  status.kind = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                    ? FileKind::kDirectory
+                    : FileKind::kRegular;
+  status.links = information.nNumberOfLinks;
+  return status;
 }
 
 OpenFileStatus describe_open_file(int fd) {

@@ -1,6 +1,6 @@
-// file_attributes_test.cc - the existence test before a file is replaced,
+// file_status_test.cc - the existence test before a file is replaced,
 // and when two identities are one file and a name still leads where it led.
-#include "sys/file_attributes.h"
+#include "sys/file_status.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +12,7 @@ namespace {
 
 // The existence test: what the question before a file is replaced asks.
 bool is_present(const std::string& name) {
-  return query_attributes(name.c_str(), true).present;
+  return look_at_name(name.c_str(), true).present;
 }
 
 TEST(FileIsPresent, OnlyAMissingNameInAnExistingDirectoryIsAbsent) {
@@ -68,28 +68,28 @@ TEST(SameFile, DeviceInodeAndBirthWhereKnown) {
 }
 
 // What one look at a name shows, for the table below.
-FileAttributes look(bool in_directory, bool is_link, const FileIdentity& name,
-                    const FileIdentity& target) {
-  FileAttributes attributes = {};
-  attributes.present = true;
-  attributes.in_directory = in_directory;
-  attributes.is_link = is_link;
-  attributes.name_identity = name;
-  attributes.file_identity = target;
-  return attributes;
+NameStatus look(bool in_directory, bool is_link, const FileIdentity& name,
+                const FileIdentity& target) {
+  NameStatus status = {};
+  status.present = true;
+  status.in_directory = in_directory;
+  status.is_link = is_link;
+  status.name_identity = name;
+  status.file_identity = target;
+  return status;
 }
 
 // A name leads where it led when nothing stands under it both times, or the
 // same entry stands there both times (a link not swapped for a file or the
 // other way round) and leads to the same file, or to no file both times.
 TEST(SameTarget, TheSameEntryLeadingToTheSameFile) {
-  const FileAttributes absent = look(false, false, kUnknown, kUnknown);
-  const FileAttributes plain = look(true, false, file(1, 2, 5), file(1, 2, 5));
-  const FileAttributes link = look(true, true, file(1, 9), file(1, 2, 5));
-  const FileAttributes dangling = look(true, true, file(1, 9), kUnknown);
+  const NameStatus absent = look(false, false, kUnknown, kUnknown);
+  const NameStatus plain = look(true, false, file(1, 2, 5), file(1, 2, 5));
+  const NameStatus link = look(true, true, file(1, 9), file(1, 2, 5));
+  const NameStatus dangling = look(true, true, file(1, 9), kUnknown);
   const struct {
     const char* what;
-    FileAttributes before, now;
+    NameStatus before, now;
     bool same;
   } cases[] = {
       {"absent twice", absent, absent, true},

@@ -1,14 +1,15 @@
-// file_attributes.cc - what every system's file identities have in common:
+// file_status.cc - what every system's file identities have in common:
 // when two are one file, and when a name still leads where it led.
-#include "sys/file_attributes.h"
+#include "sys/file_status.h"
 
 bool same_file(const FileIdentity& a, const FileIdentity& b) {
   return a.known && b.known && a.device == b.device && a.inode == b.inode &&
          (a.birth == 0 || b.birth == 0 || a.birth == b.birth);
 }
 
-bool same_target(const FileAttributes& before, const FileAttributes& now) {
-  if (before.in_directory != now.in_directory || before.is_link != now.is_link) {
+bool same_target(const NameStatus& before, const NameStatus& now) {
+  if (before.in_directory != now.in_directory ||
+      before.is_link != now.is_link) {
     return false;
   }
   if (!before.in_directory) return true;

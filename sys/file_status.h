@@ -1,8 +1,8 @@
-// file_attributes.h - what stands under a file name: the existence test asked
+// file_status.h - what stands under a file name: the existence test asked
 // before an output file is replaced, and the identity of files, so that a
 // tool never writes its output over its own input.
-#ifndef PIXTOOLS_SYS_FILE_ATTRIBUTES_H_
-#define PIXTOOLS_SYS_FILE_ATTRIBUTES_H_
+#ifndef PIXTOOLS_SYS_FILE_STATUS_H_
+#define PIXTOOLS_SYS_FILE_STATUS_H_
 
 #include <cstdint>
 
@@ -21,7 +21,7 @@ struct FileIdentity {
 enum class FileKind { kNone, kRegular, kDirectory, kOther };
 
 // What one look at an output name shows.
-struct FileAttributes {
+struct NameStatus {
   // The existence test: true unless the file system says plainly that the
   // name is not there. A name that exists in any form (a dangling symbolic
   // link included) is present, and so is every name whose test fails for
@@ -45,7 +45,7 @@ struct FileAttributes {
 // link; on Windows GetFileAttributes, then the file's own information.
 // Without `test_existence` (no question will be asked), a name that is not
 // there may count as absent without a look at its directory.
-FileAttributes query_attributes(const char* name, bool test_existence);
+NameStatus look_at_name(const char* name, bool test_existence);
 
 // What one look at an open file shows.
 struct OpenFileStatus {
@@ -63,6 +63,6 @@ bool same_file(const FileIdentity& a, const FileIdentity& b);
 
 // True when `name` stood for the same thing both times it was looked at:
 // the same file, reached the same way, or nothing both times.
-bool same_target(const FileAttributes& before, const FileAttributes& now);
+bool same_target(const NameStatus& before, const NameStatus& now);
 
-#endif  // PIXTOOLS_SYS_FILE_ATTRIBUTES_H_
+#endif  // PIXTOOLS_SYS_FILE_STATUS_H_

@@ -1,4 +1,4 @@
-// file_attributes_win32_test.cc - the existence test and file identities on
+// file_status_win32_test.cc - the existence test and file identities on
 // Windows, against real files: only "file not found" is an absence, and
 // every name of a file (a hard link, '/' for '\', another letter case) has
 // its identity.
@@ -9,18 +9,18 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "sys/file_attributes.h"
+#include "sys/file_status.h"
 #include "sys/files.h"
 #include "tests/temp_dir.h"
 
 namespace {
 
 bool is_present(const std::string& name) {
-  return query_attributes(name.c_str(), true).present;
+  return look_at_name(name.c_str(), true).present;
 }
 
 FileIdentity identity_of(const std::string& name) {
-  return query_attributes(name.c_str(), true).file_identity;
+  return look_at_name(name.c_str(), true).file_identity;
 }
 
 // A missing directory part is ERROR_PATH_NOT_FOUND, which says nothing
@@ -45,15 +45,14 @@ TEST(FileIsPresent, OnlyAFileNotFoundIsAbsent) {
 TEST(QueryAttributes, KindsAndLinks) {
   TempDir dir;
   write_file(dir.path("file"), "abc");
-  const FileAttributes file = query_attributes(dir.path("file").c_str(), true);
+  const NameStatus file = look_at_name(dir.path("file").c_str(), true);
   EXPECT_TRUE(file.in_directory);
   EXPECT_FALSE(file.is_link);
   EXPECT_EQ(FileKind::kRegular, file.kind);
   EXPECT_EQ(1u, file.links);
-  EXPECT_EQ(FileKind::kDirectory,
-            query_attributes(dir.root.c_str(), true).kind);
-  EXPECT_EQ(FileKind::kOther, query_attributes("NUL", true).kind);
-  const FileAttributes absent = query_attributes(dir.path("x").c_str(), true);
+  EXPECT_EQ(FileKind::kDirectory, look_at_name(dir.root.c_str(), true).kind);
+  EXPECT_EQ(FileKind::kOther, look_at_name("NUL", true).kind);
+  const NameStatus absent = look_at_name(dir.path("x").c_str(), true);
   EXPECT_FALSE(absent.in_directory);
   EXPECT_EQ(FileKind::kNone, absent.kind);
   EXPECT_FALSE(absent.file_identity.known);
@@ -68,7 +67,7 @@ TEST(SameFile, EveryNameOfOneFileAndNoOther) {
 
   const FileIdentity file = identity_of(dir.root + "\\file");
   ASSERT_TRUE(file.known);
-  EXPECT_EQ(2u, query_attributes(dir.path("file").c_str(), true).links);
+  EXPECT_EQ(2u, look_at_name(dir.path("file").c_str(), true).links);
   EXPECT_TRUE(same_file(file, identity_of(dir.root + "\\hard")));
   EXPECT_TRUE(same_file(file, identity_of(dir.root + "/file")));
   EXPECT_TRUE(same_file(file, identity_of(dir.root + "\\.\\FILE")));
@@ -90,20 +89,19 @@ TEST(SameTarget, WhatANameShowsTwice) {
   for (const std::string& name :
        {dir.path("file"), dir.root, dir.path("new"), dir.path("nodir\\x.icn"),
         std::string("NUL")}) {
-    EXPECT_TRUE(same_target(query_attributes(name.c_str(), true),
-                            query_attributes(name.c_str(), true)))
+    EXPECT_TRUE(same_target(look_at_name(name.c_str(), true),
+                            look_at_name(name.c_str(), true)))
         << name;
   }
-  const FileAttributes before =
-      query_attributes(dir.path("file").c_str(), true);
+  const NameStatus before = look_at_name(dir.path("file").c_str(), true);
   ASSERT_TRUE(MoveFileExA(dir.path("other").c_str(), dir.path("file").c_str(),
                           MOVEFILE_REPLACE_EXISTING));
   EXPECT_FALSE(
-      same_target(before, query_attributes(dir.path("file").c_str(), true)));
+      same_target(before, look_at_name(dir.path("file").c_str(), true)));
   ASSERT_TRUE(DeleteFileA(dir.path("file").c_str()));
   ASSERT_TRUE(CreateDirectoryA(dir.path("file").c_str(), nullptr));
   EXPECT_FALSE(
-      same_target(before, query_attributes(dir.path("file").c_str(), true)));
+      same_target(before, look_at_name(dir.path("file").c_str(), true)));
 }
 
 TEST(DescribeOpenFile, AFileHasTheIdentityItsNameShowsAndItsLength) {
