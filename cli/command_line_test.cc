@@ -1,6 +1,10 @@
 // command_line_test.cc - the argument syntax and the exit status.
 #include "cli/command_line.h"
 
+#include <string>
+#include <vector>
+
+#include "cli/messages.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -51,6 +55,51 @@ TEST(ExitStatus, TheCountButNeverMoreThan255) {
   EXPECT_EQ(255, exit_status_for(255));
   EXPECT_EQ(255, exit_status_for(256));
   EXPECT_EQ(255, exit_status_for(100000));
+}
+
+// --help and --version answer wherever they stand, the first of them
+// winning; only the whole words do, and /? only on Windows.
+TEST(AnswerHelpOrVersion, FirstOfThemWinsAndNothingElseAnswers) {
+  static const char* const kOptionLines[] = {"-w  write over"};
+  const ToolUsage usage = {"tool", "[-w] filenames... ", kOptionLines, 1};
+  const std::string screen =
+      "\r\n\ttool ver " PIXTOOLS_VERSION
+      " : tool converter\r\n\r\n\tUsage: tool [-w] filenames... \r\n"
+      "\t\t-w  write over\r\n";
+  const std::string version = "tool " PIXTOOLS_VERSION "\r\n";
+#ifdef _WIN32
+  const std::string slash_question = screen;
+#else
+  const std::string slash_question;
+#endif
+  const struct {
+    std::vector<const char*> arguments;
+    std::string out;  // empty: not answered
+  } cases[] = {
+      {{"--help"}, screen},
+      {{"--version"}, version},
+      {{"-w", "face.icn", "-x", "--help", "--version"}, screen},
+      {{"face.icn", "--version", "--help"}, version},
+      {{"/?"}, slash_question},
+      {{"--hel"}, ""},
+      {{"--versio"}, ""},
+      {{"-help"}, ""},
+      {{"--HELP"}, ""},
+      {{"-w", "face.icn"}, ""},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"tool"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(argv.size() > 1 ? argv[1] : "no arguments");
+    int errors = -1;
+    testing::internal::CaptureStdout();
+    const bool answered = answer_help_or_version(static_cast<int>(argv.size()),
+                                                 argv.data(), usage, &errors);
+    EXPECT_EQ(c.out, testing::internal::GetCapturedStdout());
+    EXPECT_EQ(!c.out.empty(), answered);
+    EXPECT_EQ(0, errors);
+  }
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "text/text_picture.h"
 #include "sys/console.h"
 #include "sys/files.h"
 #include "sys/terminal.h"
+#include "text/text_picture.h"
 
 namespace {
 

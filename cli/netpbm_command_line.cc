@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "cli/messages.h"
-#include "sys/console.h"
 #include "sys/arguments.h"
+#include "sys/console.h"
 #include "sys/files.h"
 
 namespace {

@@ -20,8 +20,8 @@ struct Parsed {
   std::string error;
 };
 
-Parsed parse(std::vector<const char*> words,
-             const NetpbmOption* known = kKnown, size_t known_count = 4) {
+Parsed parse(std::vector<const char*> words, const NetpbmOption* known = kKnown,
+             size_t known_count = 4) {
   words.insert(words.begin(), "tool");
   NetpbmArguments arguments;
   Parsed parsed;

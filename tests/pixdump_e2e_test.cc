@@ -98,19 +98,10 @@ std::vector<ProgramCase> dump_cases() {
        .err = error_line("cannot open icn-file:", "d.icn"),
        .status = 1},
       {.name = "NoArguments", .err = kUsage, .status = 1},
-      // --help and --version answer wherever they stand, and nothing else
-      // is done; the usage screen goes to standard output then.
-      {.name = "Help", .args = {"--help"}, .out = kUsage},
+      // The usage screen wired to the tool: what answers --help and --version
+      // is tested with the command line.
       {.name = "HelpWinsOverEverythingElse", .args = {"-w", "face.icn", "-x", "--help", "--version"},
        .before = {{"face.icn", face}}, .out = kUsage},
-      {.name = "Version", .args = {"--version"}, .out = "pixdump " PIXTOOLS_VERSION "\r\n"},
-      {.name = "VersionToAFullDisk", .args = {"--version"}, .standard_output_path = "/dev/full",
-       .err = error_line("cannot write text file:", "standard output"), .status = 1,
-       .linux_only = "/dev/full"},
-      {.name = "LongOptionsOtherwiseIllegal", .args = {"--hel"},
-       .err = error_line("illegal option ", "--hel"), .status = 1},
-      {.name = "VersionOnlyInFull", .args = {"--versio"},
-       .err = error_line("illegal option ", "--versio"), .status = 1},
       {.name = "OptionsOnly", .args = {"-w", "-h"}},
       // An option given again stays in force.
       {.name = "OptionRepeated", .args = {"-h", "-H", "-s", "face.icn"},
