@@ -110,6 +110,12 @@ std::vector<ProgramCase> dump_cases() {
        .before = {{"face.icn", face}},
        .err = error_line("cannot open icn-file:", "nothere.icn") + illegal, .status = 2},
       {.name = "LoneDash", .args = {"-"}, .err = error_line("illegal option ", "-"), .status = 1},
+      // A name that begins with '-' is an option, and "--" is one too;
+      // a directory before it makes it a name.
+      {.name = "DashNameIsAnOption", .args = {"--", "-x.icn"}, .before = {{"-x.icn", face}},
+       .err = error_line("illegal option ", "--"), .status = 1},
+      {.name = "DashNameAfterADirectory", .args = {"./-x.icn"}, .before = {{"-x.icn", face}},
+       .changed = {{"-x.txt", text}}},
       {.name = "LoneSlash", .args = {"/"}, .err = error_line("illegal option ", "/"), .status = 1},
       {.name = "MissingOperandNotCounted", .args = {"-o", "face.icn"},
        .before = {{"face.icn", face}}, .err = error_line("missing operand ", "-o"),

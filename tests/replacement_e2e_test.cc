@@ -272,8 +272,10 @@ Invocation as_unprivileged_user(Invocation invocation) {
 }
 
 // Hands `dir` and the files in it to the user the tool runs as (nobody, for
-// root). Yields why that user cannot work there.
-std::string hand_over(const TempDir& dir,
+// root), who must be able to start `program` too: a build tree inside a
+// directory only its owner may enter is out of that user's reach. Yields
+// why that user cannot work there.
+std::string hand_over(const TempDir& dir, const std::string& program,
                       const std::vector<std::string>& files) {
   if (!is_root()) return "";
   if (program_on_path("setpriv").empty())
@@ -291,6 +293,12 @@ std::string hand_over(const TempDir& dir,
   const std::string refused = host_step(probe);
   if (!refused.empty())
     return "user 65534 cannot reach the test directory: " + refused;
+  std::vector<std::string> start = kAsNobody;
+  for (const std::string& word : tool_command(program)) start.push_back(word);
+  start.push_back("--version");
+  const std::string cannot_start = host_step(start);
+  if (!cannot_start.empty())
+    return "user 65534 cannot start the program under test: " + cannot_start;
   return "";
 }
 
@@ -321,7 +329,7 @@ TEST_P(PermissionTest, FileTheUserMayNotWriteIsNotReplaced) {
   Undo undo;
   write_file(dir.path(tool->input), tool->input_bytes);
   write_file(dir.path(tool->output), kOldText);
-  const std::string unusable = hand_over(dir, {tool->input, tool->output});
+  const std::string unusable = hand_over(dir, tool->program, {tool->input, tool->output});
   if (!unusable.empty()) GTEST_SKIP() << unusable;
   const std::string refusal = c.forbid(dir.root, dir.path(tool->output), &undo);
   if (!refusal.empty()) GTEST_SKIP() << refusal;
