@@ -5,8 +5,9 @@
  *   bench_floor dump ICON...     per icon file: open, its length and
  *                                identity, one read, close; then the text
  *                                replaced safely (below)
- *   bench_floor show ICON...     per icon file: open, its length, one read,
- *                                close, one write to standard output
+ *   bench_floor show ICON...     per icon file: open, one read at its
+ *                                start of a byte more than a record, close,
+ *                                one write to standard output
  *   bench_floor pack TEXT COUNT  the text read whole, then per picture the
  *                                icon file i<N>.icn replaced safely
  *   bench_floor read FILE        the file read in 64 KiB blocks, nothing else
@@ -23,9 +24,12 @@
  * there, which here is nothing), written, the name looked at once more (is
  * it still the old file?), the temporary named, renamed over the name and
  * closed, the old file closed. A file that was not there is made unnamed,
- * written and linked under its name. The length of an open file is asked
- * because a short read is no end of a pipe, only of a regular file whose
- * length is known. The bytes written are fixed; nothing is converted.
+ * written and linked under its name. Where the identity of the icon file
+ * is asked anyway (it must not be the output), its length comes with it and
+ * one read of the record's length is enough; where it is not (standard
+ * output), a read at a position, which a pipe refuses, is one whose coming
+ * up short is the file's end. The bytes written are fixed; nothing is
+ * converted.
  */
 #define _GNU_SOURCE
 #include <fcntl.h>
@@ -122,6 +126,13 @@ static int read_icon(const char* name) {
   return close(in) == 0;
 }
 
+static int read_icon_unlooked(const char* name) {
+  const int in = open(name, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return 0;
+  if (pread(in, g_buffer, kIconBytes + 1, 0) != kIconBytes) return 0;
+  return close(in) == 0;
+}
+
 static int dump(int count, char** names) {
   static char picture[kPictureBytes];
   memset(picture, '0', sizeof picture);
@@ -140,7 +151,7 @@ static int show(int count, char** names) {
   static char picture[kPictureBytes];
   memset(picture, '0', sizeof picture);
   for (int i = 0; i < count; ++i) {
-    if (!read_icon(names[i])) return 1;
+    if (!read_icon_unlooked(names[i])) return 1;
     if (write(1, picture, sizeof picture) != sizeof picture) return 1;
   }
   return 0;

@@ -16,7 +16,7 @@ IcnToPbmOutcome convert_icon_to_pbm(const char* icon_name, bool plain) {
     return outcome;
   }
   InputFile input;
-  if (!open_input(icon_name, Look::kYes, &input)) {
+  if (!open_input(icon_name, Look::kNo, &input)) {
     outcome.result = IcnToPbmResult::kCannotOpen;
     outcome.error = errno;
     return outcome;

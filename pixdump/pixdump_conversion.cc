@@ -12,11 +12,12 @@
 namespace {
 
 // Reads and checks the icon file, closing it before the output is looked at.
-// `identity` tells the icon file apart from the output.
-DumpResult load_icon_file(const char* icon_name, IconRecord* icon,
+// `identity` tells the icon file apart from an output file; standard output
+// needs no look at it.
+DumpResult load_icon_file(const char* icon_name, Look look, IconRecord* icon,
                           FileIdentity* identity) {
   InputFile input;
-  if (!open_input(icon_name, Look::kYes, &input)) return kDumpCannotOpenIcon;
+  if (!open_input(icon_name, look, &input)) return kDumpCannotOpenIcon;
   *identity = input.status.identity;
   IconFileBytes read;
   const IconReadResult result = read_icon_file(input, icon, &read);
@@ -38,7 +39,9 @@ DumpOutcome convert_icon_file(const char* icon_name,
                               const DumpOptions& options) {
   IconRecord icon;
   FileIdentity input;
-  const DumpResult loaded = load_icon_file(icon_name, &icon, &input);
+  const DumpResult loaded = load_icon_file(
+      icon_name, options.to_standard_output ? Look::kNo : Look::kYes, &icon,
+      &input);
   if (loaded != kDumpDone) return {loaded, {}};
 
   const PictureText text =

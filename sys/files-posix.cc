@@ -28,6 +28,15 @@ long read_some(int fd, void* buffer, size_t size) {
   return static_cast<long>(got);
 }
 
+long read_opened_file_up_to(int fd, void* buffer, size_t size) {
+  ssize_t got;
+  do {
+    got = pread(fd, buffer, size, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0 && errno == ESPIPE) return read_up_to(fd, buffer, size);
+  return static_cast<long>(got);
+}
+
 bool write_all(int fd, const void* data, size_t size) {
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {

@@ -43,6 +43,11 @@ long read_some(int fd, void* buffer, size_t size) {
                static_cast<unsigned>(std::min(size, kMostBytesAtOnce)));
 }
 
+// A file's reads are not taken apart by where they come from here.
+long read_opened_file_up_to(int fd, void* buffer, size_t size) {
+  return read_up_to(fd, buffer, size);
+}
+
 bool write_all(int fd, const void* data, size_t size) {
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {

@@ -16,6 +16,12 @@ int open_for_reading(const char* name);
 // number of bytes read, or -1 when a read failed.
 long read_up_to(int fd, void* buffer, size_t size);
 
+// As read_up_to(), for a file just opened by name, of unknown length: where
+// the file can be read at a position (a regular file, a device), one read
+// from its start, whose coming up short is the file's end, so that no look
+// at its length is needed; a pipe or a terminal is read until its end.
+long read_opened_file_up_to(int fd, void* buffer, size_t size);
+
 // One read of at most `size` bytes: what is there now, 0 at the end of the
 // file, -1 when the read failed.
 long read_some(int fd, void* buffer, size_t size);

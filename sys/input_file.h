@@ -6,9 +6,10 @@
 
 #include "sys/file_status.h"
 
-// Whether the tool needs to know what the input is: its identity (to tell it
-// from an output) and, for a regular file, its length (so that a record of
-// known length is read in one piece).
+// Whether the tool needs to know what the input is: its identity, to tell it
+// from an output file, and for a regular file its length. An input not
+// looked at is measured by reading it (read_opened_file_up_to()), which
+// costs no call of its own.
 enum class Look { kNo, kYes };
 
 struct InputFile {

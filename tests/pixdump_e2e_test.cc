@@ -1,10 +1,17 @@
 // pixdump_e2e_test.cc - pixdump run as a user runs it, every byte compared:
 // standard output, standard error, the files in its directory, exit status.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/e2e_support.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -205,5 +212,42 @@ INSTANTIATE_TEST_SUITE_P(Pixdump, DumpTest, testing::ValuesIn(dump_cases()),
                          [](const testing::TestParamInfo<ProgramCase>& param) {
                            return param.param.name;
                          });
+
+// An icon file that is no regular file is measured by reading it to its
+// end, however its bytes come: a named pipe written in two pieces, a
+// moment apart, is one file of their two lengths.
+TEST(PixdumpFromANamedPipe, TheBytesOfEveryPieceCount) {
+  SKIP_ON_WINDOWS("named pipes");
+  const std::string face = face_icon();
+  const struct {
+    std::string bytes;
+    std::string out, err;
+    int status;
+  } cases[] = {
+      {face, face_text(), "", 0},
+      {face + "\x01", "", error_line("illegal icn-file:", "pipe.icn"), 1},
+      {face.substr(0, 199), "", error_line("illegal icn-file:", "pipe.icn"), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.size());
+    TempDir dir;
+    const std::string pipe = dir.path("pipe.icn");
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    std::thread writer([&] {
+      const int fd = open(pipe.c_str(), O_WRONLY);
+      if (fd < 0) return;
+      const size_t half = c.bytes.size() / 2;
+      ssize_t put = write(fd, c.bytes.data(), half);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      put = write(fd, c.bytes.data() + half, c.bytes.size() - half);
+      (void)put;
+      close(fd);
+    });
+    const RunResult run = run_program(
+        invocation_for(PIXDUMP_PROGRAM, dir.root, {"-s", "pipe.icn"}));
+    writer.join();
+    expect_run(run, c.out, c.err, c.status);
+  }
+}
 
 }  // namespace
