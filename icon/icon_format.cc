@@ -60,29 +60,59 @@ uint64_t load_first_char_low(const char* chars) {
          uint64_t{b[6]} << 48 | uint64_t{b[7]} << 56;
 }
 
-// The 44 characters of a row written straight to `text`, with no terminator.
-void render_row_into(const unsigned char* row, char on_char, char off_char,
+// The eight characters of every value of a bitmap byte, for one on-char and
+// off-char, made again only when they change: a run draws every picture with
+// the same two, and a row then costs a load and a store for each byte.
+struct PixelWords {
+  uint64_t of_byte[256];
+  char on_char;
+  char off_char;
+  bool made;
+};
+
+const PixelWords& pixel_words(char on_char, char off_char) {
+  static PixelWords words;
+  if (!words.made || words.on_char != on_char || words.off_char != off_char) {
+    const uint64_t off = kEveryByte * static_cast<unsigned char>(off_char);
+    const uint64_t flip =
+        kEveryByte * static_cast<unsigned char>(on_char ^ off_char);
+    for (unsigned value = 0; value < 256; ++value) {
+      words.of_byte[value] =
+          pixel_chars(static_cast<unsigned char>(value), off, flip);
+    }
+    words.on_char = on_char;
+    words.off_char = off_char;
+    words.made = true;
+  }
+  return words;
+}
+
+// Eight pixels at a time, a word of characters for each bitmap byte: a
+// pixel at a time, `pixdump -s face.icn` would miss bench/run's 1.10x
+// target (bench/README.md has the figures).
+inline void draw_row(const PixelWords& words, const unsigned char* row,
                      char* text) {
-  // Eight pixels at a time, each a whole byte of a word: a pixel at a time,
-  // `pixdump -s face.icn` would miss bench/run's 1.10x target
-  // (bench/README.md has the figures).
-  const uint64_t off = kEveryByte * static_cast<unsigned char>(off_char);
-  const uint64_t flip =
-      kEveryByte * static_cast<unsigned char>(on_char ^ off_char);
   for (size_t i = 0; i < kRowBytes - 1; ++i) {
-    const uint64_t pixels = pixel_chars(row[i], off, flip);
-    memcpy(text + 8 * i, &pixels, 8);
+    memcpy(text + 8 * i, &words.of_byte[row[i]], 8);
   }
   // The last byte holds four pixels and the four spare bits.
-  const uint64_t last = pixel_chars(row[kRowBytes - 1], off, flip);
-  memcpy(text + 8 * (kRowBytes - 1), &last, 4);
+  memcpy(text + 8 * (kRowBytes - 1), &words.of_byte[row[kRowBytes - 1]], 4);
 }
 
 }  // namespace
 
+void render_rows_into(const IconRecord& icon, char on_char, char off_char,
+                      char* text, size_t stride) {
+  const PixelWords& words = pixel_words(on_char, off_char);
+  for (int row = 0; row < kRowCount; ++row) {
+    draw_row(words, icon_row(icon, row),
+             text + static_cast<size_t>(row) * stride);
+  }
+}
+
 RowText render_row(const unsigned char* row, char on_char, char off_char) {
   RowText text;
-  render_row_into(row, on_char, off_char, text.chars);
+  draw_row(pixel_words(on_char, off_char), row, text.chars);
   text.chars[kRowPixels] = '\0';
   return text;
 }

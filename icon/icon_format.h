@@ -52,6 +52,12 @@ bool icon_header_is_valid(const IconRecord& icon);
 // clear one, pixel 0 first. The spare bits are not looked at.
 RowText render_row(const unsigned char* row, char on_char, char off_char);
 
+// Every row of `icon` as render_row() makes it, with no NUL, written
+// straight to `text`: row `row` at `text + row * stride`. The bytes between
+// rows are left as they are.
+void render_rows_into(const IconRecord& icon, char on_char, char off_char,
+                      char* text, size_t stride);
+
 // The bitmap row of one line as read, newline included if it has one. The line
 // ends at its first NUL. A line longer than 44 characters is examined over its
 // first 44; a shorter one over all its characters but the last, which is

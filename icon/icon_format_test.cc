@@ -48,6 +48,40 @@ TEST(RenderRow, MostSignificantBitIsLeftmostPixel) {
       std::string(render_row(row, '#', '.').chars));
 }
 
+// Each call draws with its own two characters, whichever came before, also
+// where only one of them changes.
+TEST(RenderRow, EachPairOfCharactersDrawsItsOwn) {
+  const unsigned char row[kRowBytes] = {0xC0, 0, 0, 0, 0, 0x10};
+  const struct {
+    char on, off;
+  } pairs[] = {{'1', '0'}, {'1', '.'}, {'#', '.'}, {'#', '#'}, {'1', '0'}};
+  for (const auto& pair : pairs) {
+    const std::string expected =
+        std::string(2, pair.on) + std::string(41, pair.off) + pair.on;
+    EXPECT_EQ(expected, render_row(row, pair.on, pair.off).chars);
+  }
+}
+
+// Every row in its place, one `stride` after the last, and nothing written
+// between them.
+TEST(RenderRows, EveryRowAtItsStride) {
+  IconRecord icon = {};
+  set_icon_header(&icon);
+  for (int row = 0; row < kRowCount; ++row) {
+    PackedRow packed = {};
+    packed.bytes[row / 8] = static_cast<unsigned char>(0x80 >> (row % 8));
+    set_icon_row(&icon, row, packed);
+  }
+  const size_t stride = kRowPixels + 2;
+  std::string text(kRowCount * stride, 'x');
+  render_rows_into(icon, '1', '0', text.data(), stride);
+  for (int row = 0; row < kRowCount; ++row) {
+    std::string expected(kRowPixels, '0');
+    expected[static_cast<size_t>(row)] = '1';
+    EXPECT_EQ(expected + "xx", text.substr(row * stride, stride)) << row;
+  }
+}
+
 TEST(RenderRow, SpareBitsAreNotPixels) {
   const unsigned char spare_only[kRowBytes] = {0, 0, 0, 0, 0, 0x0F};
   EXPECT_EQ(std::string(44, '0'), render_row(spare_only, '1', '0').chars);

@@ -112,19 +112,24 @@ PictureText render_picture(const IconRecord& icon, char on_char, char off_char,
     *at++ = '\r';
     *at++ = '\n';
   }
-  for (int row = 0; row < kRowCount; ++row) {
-    const RowText row_text = render_row(icon_row(icon, row), on_char, off_char);
-    // A row without a newline character is copied at a size known when
-    // compiled, not searched: a batch's CPU time stays within bench/run's
-    // 1.1 times its floor's.
-    if (rows_hold_newlines) {
+  if (rows_hold_newlines) {
+    for (int row = 0; row < kRowCount; ++row) {
+      const RowText row_text =
+          render_row(icon_row(icon, row), on_char, off_char);
       at = put_with_line_ends(at, row_text.chars, kRowPixels);
-    } else {
-      memcpy(at, row_text.chars, kRowPixels);
-      at += kRowPixels;
+      *at++ = '\r';
+      *at++ = '\n';
     }
-    *at++ = '\r';
-    *at++ = '\n';
+  } else {
+    // Rows without a newline character are drawn in place, neither copied
+    // nor searched: a batch's CPU time stays within bench/run's 1.1 times
+    // its floor's.
+    render_rows_into(icon, on_char, off_char, at, kRowPixels + 2);
+    for (int row = 0; row < kRowCount; ++row) {
+      at[kRowPixels] = '\r';
+      at[kRowPixels + 1] = '\n';
+      at += kRowPixels + 2;
+    }
   }
   return {text, static_cast<size_t>(at - text)};
 }
