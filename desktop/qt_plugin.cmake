@@ -22,19 +22,22 @@ endif()
 foreach(major IN LISTS found_qts)
   # The plugin's code, position-independent for the module and linked into
   # the fuzz target of its reading as well. Of the tools' code it needs the
-  # icon format alone. As in the tools: no exceptions, no run-time type
-  # information (Qt finds the plugin's class by its meta-object, not by
-  # typeid), no conversion unawares; but thread-safe local statics, as Qt
-  # programs read pictures in several threads at once. moc makes the
-  # plugin's meta-object and the entry point Qt looks up.
+  # icon format alone. As in the tools: no exceptions and no conversion
+  # unawares; but thread-safe local statics, as Qt programs read pictures
+  # in several threads at once, and run-time type information: the
+  # plugin's classes are Qt's polymorphic classes, handed to Qt and to the
+  # programs that load it, which are built with it, and a class without
+  # type information breaks their dynamic_cast and the type checks of a
+  # sanitizer build (UndefinedBehaviorSanitizer's vptr check fails at the
+  # fuzz target's qobject_cast). moc makes the plugin's meta-object and the
+  # entry point Qt looks up.
   set(code icn_qt${major}_plugin_code)
   add_library(${code} OBJECT icn_qt_plugin.cc ${PROJECT_SOURCE_DIR}/format/icon_format.cc)
   set_target_properties(${code} PROPERTIES AUTOMOC ON
     POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(${code} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${code} PUBLIC Qt${major}::Gui)
-  target_compile_options(${code} PRIVATE
-    -fno-exceptions -fno-rtti -Wconversion -Wsign-conversion)
+  target_compile_options(${code} PRIVATE -fno-exceptions -Wconversion -Wsign-conversion)
 
   # libpixtools_icn.so, one for each Qt, in a directory of its own.
   set(plugin icn_qt${major}_plugin)
