@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "desktop/dark_pixel.h"
 #include "icon/icon_format.h"
 
 namespace {
@@ -174,16 +175,10 @@ GdkPixbuf* load_at_once(FILE* file, GError** error) {
   return picture;
 }
 
-// Whether a pixel is dark enough to be an on pixel: its brightness, by the
-// weights of Rec. 601 luma (those of netpbm's ppmtopgm), below half of
-// white's. A pixel that is not opaque is taken as drawn over white, the
-// colour of an off pixel, so that a transparent one is off. In thousandths
-// of a channel step, times 255 for the alpha, the sums stay below 2^26.
+// Whether a pixel, of three channels and maybe an alpha, is an on pixel.
 bool is_on_pixel(const guchar* pixel, bool has_alpha) {
-  const unsigned luma = 299u * pixel[0] + 587u * pixel[1] + 114u * pixel[2];
-  const unsigned alpha = has_alpha ? pixel[3] : 255u;
-  const unsigned white = 1000u * 255u;
-  return luma * alpha + white * (255u - alpha) < white / 2 * 255u;
+  return is_dark_pixel(pixel[0], pixel[1], pixel[2],
+                       has_alpha ? pixel[3] : 255u);
 }
 
 gboolean save_to_callback(GdkPixbufSaveFunc save_func, gpointer user_data,

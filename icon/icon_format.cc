@@ -62,7 +62,8 @@ uint64_t load_first_char_low(const char* chars) {
 
 // The eight characters of every value of a bitmap byte, for one on-char and
 // off-char, made again only when they change: a run draws every picture with
-// the same two, and a row then costs a load and a store for each byte.
+// the same two, and a row then costs a load and a store for each byte. Each
+// thread keeps its own, for the image loaders that draw in several.
 struct PixelWords {
   uint64_t of_byte[256];
   char on_char;
@@ -71,7 +72,7 @@ struct PixelWords {
 };
 
 const PixelWords& pixel_words(char on_char, char off_char) {
-  static PixelWords words;
+  thread_local PixelWords words;
   if (!words.made || words.on_char != on_char || words.off_char != off_char) {
     const uint64_t off = kEveryByte * static_cast<unsigned char>(off_char);
     const uint64_t flip =
