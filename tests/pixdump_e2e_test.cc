@@ -233,19 +233,22 @@ TEST(PixdumpFromANamedPipe, TheBytesOfEveryPieceCount) {
     TempDir dir;
     const std::string pipe = dir.path("pipe.icn");
     ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    bool written = false;
     std::thread writer([&] {
       const int fd = open(pipe.c_str(), O_WRONLY);
       if (fd < 0) return;
       const size_t half = c.bytes.size() / 2;
-      ssize_t put = write(fd, c.bytes.data(), half);
+      const size_t rest = c.bytes.size() - half;
+      const bool first = write(fd, c.bytes.data(), half) == ssize_t(half);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      put = write(fd, c.bytes.data() + half, c.bytes.size() - half);
-      (void)put;
+      written =
+          first && write(fd, c.bytes.data() + half, rest) == ssize_t(rest);
       close(fd);
     });
     const RunResult run = run_program(
         invocation_for(PIXDUMP_PROGRAM, dir.root, {"-s", "pipe.icn"}));
     writer.join();
+    EXPECT_TRUE(written);
     expect_run(run, c.out, c.err, c.status);
   }
 }
