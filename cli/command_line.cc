@@ -47,13 +47,19 @@ bool answer_help_or_version(int argc, const char* const* argv,
     const bool help =
         strcmp(argv[i], "--help") == 0 || is_system_help_option(argv[i]);
     if (!help && strcmp(argv[i], "--version") != 0) continue;
-    const bool written =
-        help ? print_usage(kStandardOutput, usage) : print_version(usage);
+    const bool written = help ? print_help(usage) : print_version(usage);
     if (!written) {
       report_error("cannot write text file:", "standard output");
       *errors = 1;
     }
     return true;
+  }
+  return false;
+}
+
+bool long_option_given(int argc, const char* const* argv, const char* option) {
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], option) == 0) return true;
   }
   return false;
 }

@@ -34,12 +34,16 @@ bool option_char_is_several_bytes(const char* option);
 
 // Answers --help (on Windows also /?) and --version wherever they stand on
 // the command line, the first of them winning, as Unix tools do: the usage
-// screen, or one line with the tool's name and version, on standard output,
-// and nothing else done. False when neither is there. `*errors` is set to
-// 1 when standard output could not be written (after its error line), else
-// to 0.
+// screen with the long options (print_help()), or one line with the tool's
+// name and version, on standard output, and nothing else done. False when
+// neither is there. `*errors` is set to 1 when standard output could not be
+// written (after its error line), else to 0.
 bool answer_help_or_version(int argc, const char* const* argv,
                             const ToolUsage& usage, int* errors);
+
+// True when the long option `option` stands anywhere on the command line,
+// as a whole argument.
+bool long_option_given(int argc, const char* const* argv, const char* option);
 
 // The exit status for an error count: the count itself, but never more than
 // 255, so that many errors can never read as success.

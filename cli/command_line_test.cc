@@ -61,11 +61,13 @@ TEST(ExitStatus, TheCountButNeverMoreThan255) {
 // winning; only the whole words do, and /? only on Windows.
 TEST(AnswerHelpOrVersion, FirstOfThemWinsAndNothingElseAnswers) {
   static const char* const kOptionLines[] = {"-w  write over"};
-  const ToolUsage usage = {"tool", "[-w] filenames... ", kOptionLines, 1};
+  static const char* const kLongLines[] = {"--view  look"};
+  const ToolUsage usage = {"tool", "[-w] filenames... ", kOptionLines,
+                           1,      kLongLines,           1};
   const std::string screen =
       "\r\n\ttool ver " PIXTOOLS_VERSION
       " : tool converter\r\n\r\n\tUsage: tool [-w] filenames... \r\n"
-      "\t\t-w  write over\r\n";
+      "\t\t-w  write over\r\n\t\t--view  look\r\n";
   const std::string version = "tool " PIXTOOLS_VERSION "\r\n";
 #ifdef _WIN32
   const std::string slash_question = screen;

@@ -148,10 +148,18 @@ void report_error(const char* message, const char* argument) {
   message_flush(out);
 }
 
-bool print_usage(int fd, const ToolUsage& usage) {
-  MessageWriter writer;
-  MessageWriter* out = &writer;
-  message_start(out, fd);
+namespace {
+
+void write_option_lines(MessageWriter* out, const char* const* lines,
+                        size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    message_write_string(out, "\t\t");
+    message_write_string(out, lines[i]);
+    message_write_string(out, "\n");
+  }
+}
+
+void write_usage(MessageWriter* out, const ToolUsage& usage) {
   message_write_string(out, "\n\t");
   message_write_string(out, usage.name);
   message_write_string(out, " ver " PIXTOOLS_VERSION " : ");
@@ -161,12 +169,24 @@ bool print_usage(int fd, const ToolUsage& usage) {
   message_write_string(out, " ");
   message_write_string(out, usage.synopsis);
   message_write_string(out, "\n");
-  for (size_t i = 0; i < usage.option_count; ++i) {
-    message_write_string(out, "\t\t");
-    message_write_string(out, usage.option_lines[i]);
-    message_write_string(out, "\n");
-  }
-  return message_flush(out);
+  write_option_lines(out, usage.option_lines, usage.option_count);
+}
+
+}  // namespace
+
+bool print_usage(int fd, const ToolUsage& usage) {
+  MessageWriter writer;
+  message_start(&writer, fd);
+  write_usage(&writer, usage);
+  return message_flush(&writer);
+}
+
+bool print_help(const ToolUsage& usage) {
+  MessageWriter writer;
+  message_start(&writer, kStandardOutput);
+  write_usage(&writer, usage);
+  write_option_lines(&writer, usage.long_option_lines, usage.long_option_count);
+  return message_flush(&writer);
 }
 
 bool print_version(const ToolUsage& usage) {

@@ -57,12 +57,21 @@ struct ToolUsage {
   const char* synopsis;  // ends in a blank
   const char* const* option_lines;
   size_t option_count;
+  // The long options (--view, --strict), which only --help lists, so that
+  // the usage screen of a bare command stays as it always was.
+  const char* const* long_option_lines;
+  size_t long_option_count;
 };
 
-// Writes the usage screen to `fd` (standard error, or standard output for
-// --help): the tool's name and version, its synopsis, then one line per
-// option after two tabs. False when it could not be written.
+// Writes the usage screen to `fd`: the tool's name and version, its
+// synopsis, then one line per option after two tabs. False when it could
+// not be written.
 bool print_usage(int fd, const ToolUsage& usage);
+
+// Writes what --help shows to standard output: the usage screen, then a
+// line for each long option, as the others. False when it could not be
+// written.
+bool print_help(const ToolUsage& usage);
 
 // Writes the tool's name and version on one line to standard output. False
 // when it could not be written.

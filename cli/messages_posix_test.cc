@@ -24,7 +24,7 @@ TEST(MessageWriter, FailedWriteIsReportedAndStays) {
 
 // An answer that cannot be written is an error, said on standard error.
 TEST(AnswerHelpOrVersion, FullStandardOutputIsOneError) {
-  const ToolUsage usage = {"tool", "filenames... ", nullptr, 0};
+  const ToolUsage usage = {"tool", "filenames... ", nullptr, 0, nullptr, 0};
   const int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
   const int saved = dup(STDOUT_FILENO);

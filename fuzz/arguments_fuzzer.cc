@@ -71,7 +71,7 @@ struct Tool {
         {kDumpTextFile, {WriteResult::kDamaged, 0}}};
     FUZZ_CHECK(icon_name != nullptr);
     const DumpOutcome outcome =
-        options.to_standard_output
+        options.to_standard_output || options.view
             ? kToStandardOutput[g_results.next(std::size(kToStandardOutput))]
             : kToFile[g_results.next(std::size(kToFile))];
     conversions.push_back({icon_name, options, outcome});
@@ -90,6 +90,7 @@ struct Tool {
     FUZZ_CHECK(options.on_char == call.on_char);
     FUZZ_CHECK(options.off_char == call.off_char);
     FUZZ_CHECK(options.headers == call.headers);
+    FUZZ_CHECK(options.view == call.view);
   }
   // The error line of the outcome, and how many errors it counts.
   static std::string error_line(const ModelCall& call, size_t,
@@ -150,7 +151,15 @@ struct Tool {
                      {kPackIconFile, WriteResult::kSameFile},
                      {kPackCannotReadText, WriteResult::kWritten},
                      {kPackIconFile, WriteResult::kDamaged}};
-    const auto& chosen = kOutcomes[g_results.next(std::size(kOutcomes))];
+    // A view writes no icon file: it can fail only at standard output.
+    static const PackResult kViewOutcomes[] = {
+        kPackDone, kPackCannotOpenText, kPackCannotReadText,
+        kPackCannotWriteStandardOutput, kPackReaderGone};
+    auto chosen = kOutcomes[g_results.next(std::size(kOutcomes))];
+    if (options.view) {
+      chosen = {kViewOutcomes[g_results.next(std::size(kViewOutcomes))],
+                WriteResult::kWritten};
+    }
     PackOutcome outcome;
     outcome.result = chosen.result;
     outcome.written = chosen.written;
@@ -175,6 +184,7 @@ struct Tool {
     FUZZ_CHECK(options.on_char_several_bytes == call.on_char_several_bytes);
     FUZZ_CHECK(options.headers == call.headers);
     FUZZ_CHECK(options.strict == call.strict);
+    FUZZ_CHECK(options.view == call.view);
   }
   static std::string error_line(const ModelCall& call, size_t converted,
                                 const Conversion& conversion, int* errors) {
@@ -193,10 +203,16 @@ struct Tool {
         return model_error_line("cannot open text-file:", text);
       case kPackCannotReadText:
         return model_error_line("cannot read text-file:", text);
+      case kPackCannotWriteStandardOutput:
+      case kPackReaderGone:
+        return model_error_line("cannot write text file:", "standard output");
     }
     return "?";
   }
-  static bool ends_the_run(const Conversion&) { return false; }
+  // Nothing more can reach a reader that has gone.
+  static bool ends_the_run(const Conversion& conversion) {
+    return conversion.outcome.result == kPackReaderGone;
+  }
 };
 
 #endif

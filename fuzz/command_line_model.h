@@ -154,6 +154,7 @@ struct ModelCall {
   char off_char = '0';
   bool headers = false;
   bool strict = false;  // pixpack's --strict
+  bool view = false;    // --view anywhere: the icons shown, no file written
 };
 
 // True when an option's value begins with a lead byte of UTF-8 (0xC2 to
@@ -198,9 +199,13 @@ FUZZ_MODEL inline ModelRun model_command_line(
   }
   const bool dump = tool == ModelTool::kDump;
   ModelCall state;  // the options as they stand
+  for (const std::string& argument : arguments) {
+    if (argument == "--view") state.view = true;
+  }
   bool name_given = false;
   bool standard_input_pending = false;
   for (const std::string& argument : arguments) {
+    if (argument == "--view") continue;
     if (!dump && argument == "--strict") {
       state.strict = true;
       continue;
@@ -209,7 +214,7 @@ FUZZ_MODEL inline ModelRun model_command_line(
       ModelCall call = state;
       call.source = argument;
       if (dump) {
-        call.output_named = !call.standard_output;
+        call.output_named = !call.standard_output && !call.view;
         if (!name_given) call.output_name = model_text_name(argument);
       } else {
         standard_input_pending = false;

@@ -1,9 +1,12 @@
 // pixdump_conversion.cc - one icon file into one text picture.
 #include "pixdump/pixdump_conversion.h"
 
+#include "cli/messages.h"
 #include "icon/icon_format.h"
 #include "icon/icon_reader.h"
+#include "icon/icon_view.h"
 #include "output/output_file.h"
+#include "sys/console.h"
 #include "sys/file_status.h"
 #include "sys/files.h"
 #include "sys/input_file.h"
@@ -33,24 +36,39 @@ DumpResult load_icon_file(const char* icon_name, Look look, IconRecord* icon,
   return kDumpCannotOpenIcon;
 }
 
+// The outcome of a failed write to standard output.
+DumpOutcome standard_output_failure() {
+  return {reader_is_gone() ? kDumpReaderGone : kDumpCannotWriteStandardOutput,
+          {}};
+}
+
+// The icon drawn at the terminal under a line with its name, which shows
+// no control character (it is for a terminal, whatever the name holds).
+DumpOutcome show_icon_view(const char* icon_name, const IconRecord& icon) {
+  std::string view = name_escaped(icon_name) + "\n";
+  append_icon_view(icon, &view);
+  if (write_message(kStandardOutput, view.data(), view.size())) return {};
+  return standard_output_failure();
+}
+
 }  // namespace
 
 DumpOutcome convert_icon_file(const char* icon_name,
                               const DumpOptions& options) {
   IconRecord icon;
   FileIdentity input;
+  const bool output_file = !options.to_standard_output && !options.view;
   const DumpResult loaded = load_icon_file(
-      icon_name, options.to_standard_output ? Look::kNo : Look::kYes, &icon,
-      &input);
+      icon_name, output_file ? Look::kYes : Look::kNo, &icon, &input);
   if (loaded != kDumpDone) return {loaded, {}};
+  if (options.view) return show_icon_view(icon_name, icon);
 
   const PictureText text =
       render_picture(icon, options.on_char, options.off_char,
                      options.headers ? icon_name : nullptr);
   if (options.to_standard_output) {
     if (write_all(kStandardOutput, text.data, text.size)) return {};
-    return {reader_is_gone() ? kDumpReaderGone : kDumpCannotWriteStandardOutput,
-            {}};
+    return standard_output_failure();
   }
   const WriteOutcome written =
       write_output_file("Output file", options.output_name.c_str(),

@@ -15,6 +15,7 @@ struct DumpOptions {
   char on_char = '1';
   char off_char = '0';
   bool headers = false;  // begin the picture with "ICON=" and the name
+  bool view = false;     // --view: the icon drawn at the terminal, no file
 };
 
 // What convert_icon_file() yields; the driver turns each failure into its
@@ -37,7 +38,8 @@ struct DumpOutcome {
 // An illegal or unreadable icon file never leads to the question and never
 // touches the output, and an output that is the icon file itself is never
 // written. A text file is replaced whole or not at all. Standard output is
-// written but never closed.
+// written but never closed. With `options.view` the icon's view goes to
+// standard output under its name, and no other option counts.
 DumpOutcome convert_icon_file(const char* icon_name,
                               const DumpOptions& options);
 

@@ -1,6 +1,7 @@
 // pixdump_driver.cc - pixdump's options, its usage screen and its error lines.
 #include "pixdump/pixdump_driver.h"
 
+#include <cstring>
 #include <string>
 
 #include "cli/command_line.h"
@@ -20,6 +21,16 @@ const char* const kOptionLines[] = {
     "-f[b] : set 'b' as off-char. (if not exist 'b' then blank)",
     "-h : add headers",
 };
+const char* const kLongOptionLines[] = {
+    "--view : draw each icon at the terminal, two rows a line; no file "
+    "written",
+};
+
+// Taken as a whole argument, wherever it stands: the run then shows the
+// icons and writes no file. Read as an option of one letter it would be
+// '-', which pixdump has never known, so no command line that worked
+// before changes.
+const char kViewOption[] = "--view";
 
 struct DumpState {
   DumpOptions options;
@@ -54,7 +65,7 @@ void report_text_file_failure(WriteResult written, const char* name) {
 DumpResult dump_icon_file(DumpState* state, const char* icon_name,
                           IconFileConversion convert) {
   DumpOptions& options = state->options;
-  if (!state->name_given && !options.to_standard_output) {
+  if (!state->name_given && !options.to_standard_output && !options.view) {
     options.output_name = derive_text_name(icon_name);
   }
   const DumpOutcome outcome = convert(icon_name, options);
@@ -115,8 +126,10 @@ bool apply_option(DumpState* state, const char* option) {
 }  // namespace
 
 int run_pixdump(int argc, const char* const* argv, IconFileConversion convert) {
-  const ToolUsage usage = {"pixdump", kSynopsis, kOptionLines,
-                           sizeof kOptionLines / sizeof kOptionLines[0]};
+  const ToolUsage usage = {
+      "pixdump",        kSynopsis,
+      kOptionLines,     sizeof kOptionLines / sizeof kOptionLines[0],
+      kLongOptionLines, sizeof kLongOptionLines / sizeof kLongOptionLines[0]};
   if (argc < 2) {
     print_usage(kStandardError, usage);
     return 1;
@@ -124,8 +137,10 @@ int run_pixdump(int argc, const char* const* argv, IconFileConversion convert) {
   int errors = 0;
   if (answer_help_or_version(argc, argv, usage, &errors)) return errors;
   DumpState state;
+  state.options.view = long_option_given(argc, argv, kViewOption);
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
+    if (strcmp(argument, kViewOption) == 0) continue;
     if (!is_option(argument)) {
       const DumpResult result = dump_icon_file(&state, argument, convert);
       if (result != kDumpDone) ++errors;

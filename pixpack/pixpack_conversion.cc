@@ -1,7 +1,10 @@
 // pixpack_conversion.cc - one text source into one or more icon files.
 #include "pixpack/pixpack_conversion.h"
 
+#include "cli/messages.h"
+#include "icon/icon_view.h"
 #include "output/output_file.h"
+#include "sys/console.h"
 #include "sys/file_status.h"
 #include "sys/files.h"
 #include "sys/input_file.h"
@@ -46,13 +49,25 @@ void note_failure(PackOutcome* failure, PackResult result, WriteResult written,
   failure->icon_name = icon_name;
 }
 
+// The icon drawn at the terminal under a line with the name of its icon
+// file, which shows no control character. The result of a failed write.
+PackResult show_icon_view(const std::string& icon_name,
+                          const IconRecord& icon) {
+  std::string view = name_escaped(icon_name.c_str()) + "\n";
+  append_icon_view(icon, &view);
+  if (write_message(kStandardOutput, view.data(), view.size())) {
+    return kPackDone;
+  }
+  return reader_is_gone() ? kPackReaderGone : kPackCannotWriteStandardOutput;
+}
+
 }  // namespace
 
 PackOutcome convert_text_source(const char* text_name,
                                 const PackOptions& options,
                                 PictureRefusal report_refusal) {
   InputFile input;
-  if (!open_input(text_name, Look::kYes, &input)) {
+  if (!open_input(text_name, options.view ? Look::kNo : Look::kYes, &input)) {
     return {kPackCannotOpenText, ""};
   }
   // The source is closed whatever it is, standard input included: nothing
@@ -92,6 +107,15 @@ PackOutcome convert_text_source(const char* text_name,
     if (verdict.fault != PictureFault::kNone) {
       report_refusal(text_name, verdict);
       ++outcome.refused;
+      if (!options.headers) break;
+      continue;
+    }
+    if (options.view) {
+      const PackResult shown = show_icon_view(icon_name, icon);
+      if (shown != kPackDone) {
+        outcome.result = shown;
+        break;
+      }
       if (!options.headers) break;
       continue;
     }

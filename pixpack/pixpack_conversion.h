@@ -19,6 +19,7 @@ struct PackOptions {
   bool on_char_several_bytes = false;
   bool headers = false;  // every picture is named by its own header line
   bool strict = false;   // --strict: a picture not drawn as meant is refused
+  bool view = false;  // --view: each icon drawn at the terminal, none written
 };
 
 // What convert_text_source() yields; the driver turns each failure into its
@@ -27,7 +28,9 @@ enum PackResult {
   kPackDone = 0,            // every icon due was written, or the user refused
   kPackIconFile = 1,        // an icon file failed: `written` says how
   kPackCannotOpenText = 2,  // the text source cannot be opened or read
-  kPackCannotReadText = 3   // a read failed in the middle of the source
+  kPackCannotReadText = 3,  // a read failed in the middle of the source
+  kPackCannotWriteStandardOutput = 4,  // a view could not be written
+  kPackReaderGone = 5                  // standard output has no reader left
 };
 
 // The result of a text source and, for a failure to do with an icon file,
@@ -60,6 +63,10 @@ using PictureRefusal = void (*)(const char* text_name,
 // read_strict_picture() does: one it refuses is handed to `report_refusal`
 // and counted in the outcome's `refused`, and is neither asked about nor
 // written; in header mode the later pictures go on.
+//
+// With `options.view`, each icon that would be written is drawn on
+// standard output under the name of its icon file instead, and no file is
+// looked at or written but the source read.
 PackOutcome convert_text_source(const char* text_name,
                                 const PackOptions& options,
                                 PictureRefusal report_refusal);

@@ -19,14 +19,22 @@ const char* const kOptionLines[] = {
     "-n[a] : set 'a' as on-char.  (if not exist 'a' then blank)",
     "-h : get information from headers",
 };
+const char* const kLongOptionLines[] = {
+    "--strict : refuse a picture not drawn as meant, saying why",
+    "--view : show each icon it would write, two rows a line; no file "
+    "written",
+};
 
 // The icon file of standard input when -o names none.
 const char kStandardInputIcon[] = "pxp.icn";
 
-// The one long option besides --help and --version, taken as a whole
-// argument. Read as an option of one letter it would be '-', which pixpack
-// has never known, so no command line that worked before changes.
+// The long options besides --help and --version, taken as whole arguments.
+// Read as options of one letter they would be '-', which pixpack has never
+// known, so no command line that worked before changes. --strict holds for
+// the texts after it; --view, wherever it stands, makes the run show the
+// icons and write no file.
 const char kStrictOption[] = "--strict";
+const char kViewOption[] = "--view";
 
 struct PackState {
   PackOptions options;
@@ -120,11 +128,13 @@ void report_icon_file_failure(WriteResult written, const char* name) {
 // Converts one text source with the state of this moment and writes its
 // error line, by the one table of pixpack's failures; yields the errors to
 // count: one for the source's failure, if any, and one for each picture
-// refused. `text_name` is null for standard input.
+// refused. `text_name` is null for standard input. `*reader_gone` is set
+// when standard output has no reader left: nothing more can reach it.
 int pack_text_source(const PackState& state, const char* text_name,
-                     TextSourceConversion convert) {
+                     TextSourceConversion convert, bool* reader_gone) {
   const PackOutcome outcome =
       convert(text_name, state.options, report_refused_picture);
+  *reader_gone = outcome.result == kPackReaderGone;
   const char* text = text_name != nullptr ? text_name : "standard input";
   switch (outcome.result) {
     case kPackDone:
@@ -137,6 +147,10 @@ int pack_text_source(const PackState& state, const char* text_name,
       break;
     case kPackCannotReadText:
       report_error("cannot read text-file:", text);
+      break;
+    case kPackCannotWriteStandardOutput:
+    case kPackReaderGone:
+      report_error("cannot write text file:", "standard output");
       break;
   }
   return outcome.refused + 1;
@@ -176,8 +190,10 @@ bool apply_option(PackState* state, const char* option) {
 
 int run_pixpack(int argc, const char* const* argv,
                 TextSourceConversion convert) {
-  const ToolUsage usage = {"pixpack", kSynopsis, kOptionLines,
-                           sizeof kOptionLines / sizeof kOptionLines[0]};
+  const ToolUsage usage = {
+      "pixpack",        kSynopsis,
+      kOptionLines,     sizeof kOptionLines / sizeof kOptionLines[0],
+      kLongOptionLines, sizeof kLongOptionLines / sizeof kLongOptionLines[0]};
   if (argc < 2) {
     print_usage(kStandardError, usage);
     return 1;
@@ -185,8 +201,10 @@ int run_pixpack(int argc, const char* const* argv,
   int errors = 0;
   if (answer_help_or_version(argc, argv, usage, &errors)) return errors;
   PackState state;
+  state.options.view = long_option_given(argc, argv, kViewOption);
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
+    if (strcmp(argument, kViewOption) == 0) continue;
     if (strcmp(argument, kStrictOption) == 0) {
       state.options.strict = true;
       continue;
@@ -202,11 +220,14 @@ int run_pixpack(int argc, const char* const* argv,
     if (!state.name_given && !state.options.headers) {
       state.options.output_name = derive_icon_name(argument);
     }
-    errors += pack_text_source(state, argument, convert);
+    bool reader_gone = false;
+    errors += pack_text_source(state, argument, convert, &reader_gone);
+    if (reader_gone) return errors;
   }
   if (state.standard_input_pending) {
     if (!state.name_given) state.options.output_name = kStandardInputIcon;
-    errors += pack_text_source(state, nullptr, convert);
+    bool reader_gone = false;
+    errors += pack_text_source(state, nullptr, convert, &reader_gone);
   }
   return errors;
 }

@@ -57,6 +57,18 @@ std::string repeated_row(const std::string& row_text) {
   return text;
 }
 
+std::string help_screen(Tool tool) {
+  if (tool == Tool::kDump) {
+    return usage_screen(tool) +
+           "\t\t--view : draw each icon at the terminal, two rows a line; no "
+           "file written\r\n";
+  }
+  return usage_screen(tool) +
+         "\t\t--strict : refuse a picture not drawn as meant, saying why\r\n"
+         "\t\t--view : show each icon it would write, two rows a line; no file "
+         "written\r\n";
+}
+
 std::string usage_screen(Tool tool) {
   if (tool == Tool::kDump) {
     return "\r\n\tpixdump ver " PIXTOOLS_VERSION

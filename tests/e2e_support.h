@@ -41,6 +41,8 @@ enum class Tool { kDump, kPack };
 
 // The usage screen of a tool, CR LF included.
 std::string usage_screen(Tool tool);
+// What --help shows: the usage screen and the long options.
+std::string help_screen(Tool tool);
 
 // The error line of `message` and `argument`, CR LF included.
 std::string error_line(const std::string& message, const std::string& argument);

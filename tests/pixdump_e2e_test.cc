@@ -16,6 +16,7 @@
 namespace {
 
 const std::string kUsage = usage_screen(Tool::kDump);
+const std::string kHelp = help_screen(Tool::kDump);
 
 std::vector<ProgramCase> dump_cases() {
   const std::string face = face_icon();
@@ -108,7 +109,7 @@ std::vector<ProgramCase> dump_cases() {
       // The usage screen wired to the tool: what answers --help and --version
       // is tested with the command line.
       {.name = "HelpWinsOverEverythingElse", .args = {"-w", "face.icn", "-x", "--help", "--version"},
-       .before = {{"face.icn", face}}, .out = kUsage},
+       .before = {{"face.icn", face}}, .out = kHelp},
       {.name = "OptionsOnly", .args = {"-w", "-h"}},
       // An option given again stays in force.
       {.name = "OptionRepeated", .args = {"-h", "-H", "-s", "face.icn"},

@@ -9,6 +9,7 @@
 namespace {
 
 const std::string kUsage = usage_screen(Tool::kPack);
+const std::string kHelp = help_screen(Tool::kPack);
 
 std::string without_cr(std::string text) {
   std::erase(text, '\r');
@@ -104,7 +105,7 @@ std::vector<ProgramCase> pack_cases() {
       // The usage screen wired to the tool: what answers --help and --version
       // is tested with the command line.
       {.name = "HelpWinsOverEverythingElse", .args = {"-w", "face.txt", "-x", "--help", "--version"},
-       .before = {{"face.txt", text}}, .out = kUsage},
+       .before = {{"face.txt", text}}, .out = kHelp},
       {.name = "OptionsOnly", .args = {"-w", "-h"}},
       // An option given again stays in force.
       {.name = "OptionRepeated", .args = {"-h", "/H", "all.txt"}, .before = {{"all.txt", all}},

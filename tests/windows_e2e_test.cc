@@ -93,9 +93,9 @@ std::vector<WindowsCase> windows_cases() {
               .before = {{"all.txt", "ICON=\xE2\x98\xBA.icn\r\n" + text}},
               .changed = {{"\xE2\x98\xBA.icn", face}}}},
       // Windows' own way to ask for the usage screen, as --help.
-      {false, {.name = "SlashQuestionMarkIsHelp", .args = {"/?"}, .out = usage_screen(Tool::kDump)}},
+      {false, {.name = "SlashQuestionMarkIsHelp", .args = {"/?"}, .out = help_screen(Tool::kDump)}},
       {true, {.name = "SlashQuestionMarkIsHelpToo", .args = {"-w", "/?"},
-              .out = usage_screen(Tool::kPack)}},
+              .out = help_screen(Tool::kPack)}},
   };
   // clang-format on
 }
