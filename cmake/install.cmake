@@ -1,5 +1,5 @@
-# install.cmake - what is installed: the programs, the manual pages and the
-# icon file's type for the desktop. Each
+# install.cmake - what is installed: the programs, the manual pages, the
+# icon file's type for the desktop and its magic entry for file(1). Each
 # page is made from its template in man/ with the project's version, into
 # the build directory's man/ (PIXTOOLS_MAN_DIR), where `man -l` reads it and
 # the tests run its examples; it is installed from there compressed, as man
@@ -25,3 +25,5 @@ add_custom_target(manual_pages ALL DEPENDS ${PIXTOOLS_COMPRESSED_PAGES})
 # install into a prefix, update-mime-database PREFIX/share/mime).
 install(FILES cmake/pixtools-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME pixtools.xml)
+# The icon file's magic(5) entry, with the documentation: file -m reads it.
+install(FILES man/icn.magic DESTINATION ${CMAKE_INSTALL_DOCDIR})

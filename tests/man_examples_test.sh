@@ -41,24 +41,35 @@ drawn() { tr 10 "$2$3" <"$gallery/$1.txt"; }
 
 cp "$gallery"/*.icn "$work/run"
 examples "$man_dir/pixdump.1" >"$work/pixdump.examples"
-[ "$(wc -l <"$work/pixdump.examples")" -eq 2 ] || { echo "pixdump(1): not 2 examples"; exit 1; }
-# Draw an icon on the terminal; then put every icon into one headed text.
+[ "$(wc -l <"$work/pixdump.examples")" -eq 3 ] || { echo "pixdump(1): not 3 examples"; exit 1; }
+# Draw every icon on the terminal, each under its name, and write nothing;
+# draw an icon's text picture; then put every icon into one headed text.
 run "$(sed -n 1p "$work/pixdump.examples")"
+check [ "$(grep -c '^[a-z]*\.icn$' "$work/out")" -eq 4 ]
+check [ "$(wc -l <"$work/out")" -eq 68 ]
+check [ "$(ls "$work/run" | wc -l)" -eq 4 ]
+run "$(sed -n 2p "$work/pixdump.examples")"
 drawn face '#' . >"$work/face.expected"
 check cmp -s "$work/face.expected" "$work/out"
-run "$(sed -n 2p "$work/pixdump.examples")"
+run "$(sed -n 3p "$work/pixdump.examples")"
 check [ "$(tr -d '\r' <"$work/run/all.txt" | grep -c '^ICON=[a-z]*\.icn$')" -eq 4 ]
 
 # Pack an edited face drawn with #, and every icon of the headed text, into
-# icon files that are gone: each comes back byte for byte.
+# icon files that are gone: each comes back byte for byte. Before that, the
+# headed text only shown.
 drawn face '#' . >"$work/run/face.txt"
 rm "$work/run"/*.icn
 examples "$man_dir/pixpack.1" >"$work/pixpack.examples"
-[ "$(wc -l <"$work/pixpack.examples")" -eq 2 ] || { echo "pixpack(1): not 2 examples"; exit 1; }
+[ "$(wc -l <"$work/pixpack.examples")" -eq 3 ] || { echo "pixpack(1): not 3 examples"; exit 1; }
+# See what the headed text packs into: the four icons under their names,
+# and none written.
 run "$(sed -n 1p "$work/pixpack.examples")"
+check [ "$(grep -c '^[a-z]*\.icn$' "$work/out")" -eq 4 ]
+check [ -z "$(ls "$work/run" | grep '\.icn$')" ]
+run "$(sed -n 2p "$work/pixpack.examples")"
 check cmp -s "$gallery/face.icn" "$work/run/face.icn"
 rm "$work/run/face.icn"
-run "$(sed -n 2p "$work/pixpack.examples")"
+run "$(sed -n 3p "$work/pixpack.examples")"
 for icon in "$gallery"/*.icn; do
   check cmp -s "$icon" "$work/run/$(basename "$icon")"
 done
