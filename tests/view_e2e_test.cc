@@ -85,7 +85,8 @@ std::vector<ProgramCase> dump_cases() {
       // The name line shows no control character of the name.
       {.name = "NameWithAControlCharacter", .args = {"--view", "a\x1b]0;x.icn"},
        .before = {{"a\x1b]0;x.icn", pairs}},
-       .out = "a\\x1b]0;x.icn\n" + pairs_view()},
+       .out = "a\\x1b]0;x.icn\n" + pairs_view(),
+       .linux_only = "a control character in a file name"},
       {.name = "FullStandardOutput", .args = {"--view", "pairs.icn"}, .before = {{"pairs.icn", pairs}},
        .standard_output_path = "/dev/full",
        .err = error_line("cannot write text file:", "standard output"), .status = 1,
