@@ -86,39 +86,9 @@ for case in "short.icn|$unable|pixtools.icn: Icon file too short: 199 bytes, whe
   fi
 done
 
-# Saving: a pixel is on where it is darker than half of white, by its luma,
-# a pixel that is not opaque taken as drawn over white. The top row holds
-# the cases, the rest is white: grey 127 and 128, red, green, blue, black.
-awk 'BEGIN {
-  print "P3\n44 32\n255"
-  n = split("127 127 127 128 128 128 255 0 0 0 255 0 0 0 255 0 0 0", c, " ")
-  for (i = 0; i < 44 * 32; i++)
-    print (3 * i < n ? c[3 * i + 1] " " c[3 * i + 2] " " c[3 * i + 3] : "255 255 255")
-}' | pnmtopng -quiet >colours.png
-# Black everywhere, with alpha 0, 127, 128 and 255 at the start of the top
-# row and 255 elsewhere.
-awk 'BEGIN {
-  print "P2\n44 32\n255"
-  n = split("0 127 128 255", a, " ")
-  for (i = 0; i < 44 * 32; i++) print (i < n ? a[i + 1] : 255)
-}' >alpha.pgm
-ppmmake black 44 32 | pnmtopng -quiet -alpha=alpha.pgm >alpha.png
-zeros=00000000000000000000000000000000000000000000
-ones=11111111111111111111111111111111111111111111
-for case in "colours.png:101011${zeros#??????}:$zeros" \
-            "alpha.png:0011${ones#????}:$ones"; do
-  png=${case%%:*} rows=${case#*:}
-  first=${rows%%:*} rest=${rows#*:}
-  { printf 'P1\n44 32\n%s\n' "$first"
-    i=1; while [ $i -lt 32 ]; do echo "$rest"; i=$((i + 1)); done; } >want.txt
-  rm -f saved.icn
-  if ! "$read" "$png" saved.icn icn 2>"$dir/err"; then
-    fail "$png cannot be saved as an icon file: $(cat "$dir/err")"
-  elif ! "$icntopbm" -plain saved.icn | diff want.txt - >"$dir/diff"; then
-    fail "$png saved as an icon file has other pixels:"
-    cat "$dir/diff"
-  fi
-done
+# Saving: a pixel is on where it is darker than half of white.
+. "$examples/../tests/saving_by_darkness.sh"
+check_saving_by_darkness "$read"
 # Only a picture of 44 x 32 is saved.
 pngtopnm colours.png | pamscale -quiet -width 45 -height 32 | pnmtopng -quiet >wide.png
 reason="pixtools.icn: An icon file holds a picture of 44 x 32 pixels, not 45 x 32: scale it first"
