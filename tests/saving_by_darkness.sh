@@ -1,4 +1,3 @@
-# shellcheck shell=sh disable=SC2154
 # saving_by_darkness.sh - sourced by the tests of the image loaders: a
 # picture saved as an icon file has a pixel on where it is darker than half
 # of white, by its luma, a pixel that is not opaque taken as drawn over
@@ -7,6 +6,7 @@
 #                                      the current directory for each case
 # The caller gives fail (which counts a failure), $icntopbm and $dir, a
 # directory for scratch files.
+# shellcheck shell=sh disable=SC2154
 check_saving_by_darkness() {
   # The top row holds the cases, the rest is white: grey 127 and 128, red,
   # green, blue, black.
