@@ -81,52 +81,10 @@ struct Target {
   size_t anchor;  // which of the prefix's characters `first` is
   char first;
   char second;
-  // The prefix's first eight characters as the bytes of a word, and a mask
-  // of those it has: 0 for a longer prefix, whose candidates are never
-  // turned down by these alone.
-  uint64_t word;
-  uint64_t mask;
 };
 
-Target target_at(const char* prefix, size_t length, bool pair, size_t anchor) {
-  Target target{pair, anchor, prefix[anchor], pair ? prefix[anchor + 1] : '\0',
-                0,    0};
-  if (length <= 8) {
-    unsigned char word[8];
-    unsigned char mask[8];
-    for (size_t i = 0; i < 8; ++i) {
-      word[i] = i < length ? static_cast<unsigned char>(prefix[i]) : 0;
-      mask[i] = i < length ? 0xFF : 0;
-    }
-    memcpy(&target.word, word, 8);
-    memcpy(&target.mask, mask, 8);
-  }
-  return target;
-}
-
-constexpr uint64_t kEveryByte = 0x0101010101010101;
-
-// True when the eight bytes from where the prefix would begin, if the
-// candidate at `at` were its `anchor`-th character, show that it does not:
-// they hold no CR among the prefix's length, and differ from the prefix
-// there. False when they cannot tell: the prefix is longer than eight
-// characters, the bytes lie partly outside the buffer, a CR stands among
-// them, or they are the prefix.
-inline __attribute__((always_inline)) bool turned_down(const char* from,
-                                                       size_t size, size_t at,
-                                                       const Target& target) {
-  if (target.mask == 0 || at < target.anchor || at - target.anchor + 8 > size) {
-    return false;
-  }
-  uint64_t bytes;
-  memcpy(&bytes, from + at - target.anchor, 8);
-  if (((bytes ^ target.word) & target.mask) == 0) return false;
-  // A byte of `carriage_returns` is 0 where a CR stands; its top bit is set
-  // in `zero` then (and perhaps beside one, which only errs towards false).
-  const uint64_t carriage_returns = bytes ^ (kEveryByte * '\r');
-  const uint64_t zero =
-      (carriage_returns - kEveryByte) & ~carriage_returns & (kEveryByte << 7);
-  return (zero & target.mask) == 0;
+Target target_at(const char* prefix, bool pair, size_t anchor) {
+  return Target{pair, anchor, prefix[anchor], pair ? prefix[anchor + 1] : '\0'};
 }
 
 // True when the candidate at `at`, taken as the prefix's `anchor`-th
@@ -167,37 +125,30 @@ bool prefix_around(const char* from, size_t size, size_t at, const char* prefix,
 constexpr size_t kCandidatesBeforeChange = 16;
 constexpr size_t kBytesPerCandidate = 256;
 
-// Kernels::next_candidate(from, at, size, target, &turned) yields the index
-// of the first byte from `at` on that is the end-of-text byte, or a
-// candidate (`target.first`, and for a pair `target.second` or a CR after
-// it) that turned_down() does not turn down; `size` when there is none. It
-// counts the candidates it turns down in `turned`, and when that reaches
-// kCandidatesBeforeChange, yields where it would go on instead.
+// Kernels::next_candidate(from, at, size, target) yields the index of the
+// first byte from `at` on that is the end-of-text byte, or a candidate
+// (`target.first`, and for a pair `target.second` or a CR after it); `size`
+// when there is none.
 template <typename Kernels>
 size_t search_prefix_or_end(const char* from, size_t size, const char* prefix,
                             size_t length) {
-  Target target = target_at(prefix, length, false, length - 1);
+  Target target = target_at(prefix, false, length - 1);
   size_t at = 0;
   size_t since = 0;
   size_t turned = 0;
   for (;;) {
-    const size_t found =
-        Kernels::next_candidate(from, at, size, target, &turned);
-    if (turned < kCandidatesBeforeChange) {
-      if (found == size || from[found] == kEndOfText) return found;
-      size_t start;
-      if (prefix_around(from, size, found, prefix, length, target.anchor,
-                        &start)) {
-        return start;
-      }
-      at = found + 1;
-      if (++turned < kCandidatesBeforeChange) continue;
-    } else {
-      at = found;
+    const size_t found = Kernels::next_candidate(from, at, size, target);
+    if (found == size || from[found] == kEndOfText) return found;
+    size_t start;
+    if (prefix_around(from, size, found, prefix, length, target.anchor,
+                      &start)) {
+      return start;
     }
+    at = found + 1;
+    if (++turned < kCandidatesBeforeChange) continue;
     if (length > 1 && turned * kBytesPerCandidate > at - since) {
       const size_t next = target.pair ? (target.anchor + 1) % (length - 1) : 0;
-      target = target_at(prefix, length, true, next);
+      target = target_at(prefix, true, next);
       // Every place where the prefix may still begin has its character
       // `next` at most `length` - 1 characters before `at`: the search goes
       // back that far, over the CRs among them.
@@ -240,28 +191,6 @@ bool machine_has_avx2() {
 
 namespace {
 
-constexpr size_t kNone = SIZE_MAX;
-
-// What a kernel's marks (one bit per byte of a stretch, the first byte in
-// bit 0) yield: the first candidate they mark that turned_down() does not
-// turn down, or where to go on when the count of those turned down
-// reaches kCandidatesBeforeChange; kNone when it turns them all down.
-// Inlined into the kernels' loops, as turned_down() is: a call from a loop
-// of AVX2 saves and clears its vector registers, which costs each
-// candidate more than its test.
-inline __attribute__((always_inline)) size_t first_kept(
-    const char* from, size_t size, size_t stretch, uint64_t marks,
-    const Target& target, size_t* turned) {
-  for (; marks != 0; marks &= marks - 1) {
-    const size_t at = stretch + static_cast<size_t>(__builtin_ctzll(marks));
-    if (from[at] == kEndOfText || !turned_down(from, size, at, target)) {
-      return at;
-    }
-    if (++*turned == kCandidatesBeforeChange) return at + 1;
-  }
-  return kNone;
-}
-
 // Where the kernels' stretches of 64 bytes must begin: before this, so that
 // each ends, with the byte after it that a pair reads, within the buffer.
 size_t stretches_end(size_t size) { return size < 65 ? 0 : size - 64; }
@@ -279,7 +208,7 @@ size_t to_next_line(const char* at) {
 
 // What the kernels find in the last bytes of the buffer, one at a time.
 size_t next_candidate_rest(const char* from, size_t at, size_t size,
-                           const Target& target, size_t* turned) {
+                           const Target& target) {
   for (; at < size; ++at) {
     const char c = from[at];
     if (c == kEndOfText) return at;
@@ -288,8 +217,7 @@ size_t next_candidate_rest(const char* from, size_t at, size_t size,
                                            from[at + 1] != '\r'))) {
       continue;
     }
-    if (!turned_down(from, size, at, target)) return at;
-    if (++*turned == kCandidatesBeforeChange) return at + 1;
+    return at;
   }
   return size;
 }
@@ -304,8 +232,8 @@ __m128i load_block(const char* from) {
 
 // The index of the first byte that `mask` (one bit per byte, the first byte
 // in bit 0) marks.
-size_t first_marked(int mask) {
-  return static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+size_t first_marked(uint64_t mask) {
+  return static_cast<size_t>(__builtin_ctzll(mask));
 }
 
 // The loop of the line scanners: `marks(at, block)` yields the mask of the
@@ -317,7 +245,7 @@ size_t scan_blocks(const char* from, size_t size, Marks marks, Rest rest) {
   size_t at = 0;
   for (; at + 16 <= size; at += 16) {
     const int mask = marks(at, load_block(from + at));
-    if (mask != 0) return at + first_marked(mask);
+    if (mask != 0) return at + first_marked(static_cast<unsigned>(mask));
   }
   return at + rest(at);
 }
@@ -360,7 +288,7 @@ uint64_t block_bits(__m128i marks) {
 // marks a byte. The byte after each stretch is read too, for a pair.
 template <bool kPair>
 size_t next_candidate_sse2(const char* from, size_t at, size_t size,
-                           const Target& target, size_t* turned) {
+                           const Target& target) {
   const __m128i first = _mm_set1_epi8(target.first);
   const __m128i second = _mm_set1_epi8(target.second);
   for (const size_t stop = stretches_end(size); at < stop; at += 64) {
@@ -373,22 +301,17 @@ size_t next_candidate_sse2(const char* from, size_t at, size_t size,
             _mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3))) == 0) {
       continue;
     }
-    const size_t kept =
-        first_kept(from, size, at,
-                   block_bits(m0) | block_bits(m1) << 16 |
-                       block_bits(m2) << 32 | block_bits(m3) << 48,
-                   target, turned);
-    if (kept != kNone) return kept;
+    return at + first_marked(block_bits(m0) | block_bits(m1) << 16 |
+                             block_bits(m2) << 32 | block_bits(m3) << 48);
   }
-  return next_candidate_rest(from, at, size, target, turned);
+  return next_candidate_rest(from, at, size, target);
 }
 
 struct Sse2Kernels {
   static size_t next_candidate(const char* from, size_t at, size_t size,
-                               const Target& target, size_t* turned) {
-    return target.pair
-               ? next_candidate_sse2<true>(from, at, size, target, turned)
-               : next_candidate_sse2<false>(from, at, size, target, turned);
+                               const Target& target) {
+    return target.pair ? next_candidate_sse2<true>(from, at, size, target)
+                       : next_candidate_sse2<false>(from, at, size, target);
   }
 };
 
@@ -409,9 +332,8 @@ PIXTOOLS_AVX2 uint64_t wide_bits(__m256i marks) {
 PIXTOOLS_AVX2 size_t first_of_four_wide(__m256i m0, __m256i m1, __m256i m2,
                                         __m256i m3) {
   const uint64_t low = wide_bits(m0) | wide_bits(m1) << 32;
-  if (low != 0) return static_cast<size_t>(__builtin_ctzll(low));
-  return 64 + static_cast<size_t>(
-                  __builtin_ctzll(wide_bits(m2) | wide_bits(m3) << 32));
+  if (low != 0) return first_marked(low);
+  return 64 + first_marked(wide_bits(m2) | wide_bits(m3) << 32);
 }
 
 PIXTOOLS_AVX2 bool any_of_four_wide(__m256i m0, __m256i m1, __m256i m2,
@@ -463,18 +385,15 @@ PIXTOOLS_AVX2 uint64_t stretch_bits_wide(const char* at, __m256i first,
 // byte: a load across two lines would cost as much as two.
 template <bool kPair>
 PIXTOOLS_AVX2 size_t next_candidate_avx2(const char* from, size_t at,
-                                         size_t size, const Target& target,
-                                         size_t* turned) {
+                                         size_t size, const Target& target) {
   const __m256i first = _mm256_set1_epi8(target.first);
   const __m256i second = _mm256_set1_epi8(target.second);
   const size_t stop = stretches_end(size);
   if (at < stop) {
     const size_t head = to_next_line(from + at);
-    const size_t kept = first_kept(
-        from, size, at,
-        stretch_bits_wide<kPair>(from + at, first, second) & first_bytes(head),
-        target, turned);
-    if (kept != kNone) return kept;
+    const uint64_t marks =
+        stretch_bits_wide<kPair>(from + at, first, second) & first_bytes(head);
+    if (marks != 0) return at + first_marked(marks);
     at += head;
   }
   for (; at + 64 < stop; at += 128) {
@@ -483,31 +402,22 @@ PIXTOOLS_AVX2 size_t next_candidate_avx2(const char* from, size_t at,
     const __m256i m1 = target_marks_wide<kPair>(p + 32, first, second);
     const __m256i m2 = target_marks_wide<kPair>(p + 64, first, second);
     const __m256i m3 = target_marks_wide<kPair>(p + 96, first, second);
-    const __m256i any =
-        _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3));
-    if (_mm256_testz_si256(any, any)) continue;
-    size_t kept = first_kept(
-        from, size, at, wide_bits(m0) | wide_bits(m1) << 32, target, turned);
-    if (kept != kNone) return kept;
-    kept = first_kept(from, size, at + 64, wide_bits(m2) | wide_bits(m3) << 32,
-                      target, turned);
-    if (kept != kNone) return kept;
+    if (any_of_four_wide(m0, m1, m2, m3)) {
+      return at + first_of_four_wide(m0, m1, m2, m3);
+    }
   }
   for (; at < stop; at += 64) {
-    const size_t kept = first_kept(
-        from, size, at, stretch_bits_wide<kPair>(from + at, first, second),
-        target, turned);
-    if (kept != kNone) return kept;
+    const uint64_t marks = stretch_bits_wide<kPair>(from + at, first, second);
+    if (marks != 0) return at + first_marked(marks);
   }
-  return next_candidate_rest(from, at, size, target, turned);
+  return next_candidate_rest(from, at, size, target);
 }
 
 struct Avx2Kernels {
   static size_t next_candidate(const char* from, size_t at, size_t size,
-                               const Target& target, size_t* turned) {
-    return target.pair
-               ? next_candidate_avx2<true>(from, at, size, target, turned)
-               : next_candidate_avx2<false>(from, at, size, target, turned);
+                               const Target& target) {
+    return target.pair ? next_candidate_avx2<true>(from, at, size, target)
+                       : next_candidate_avx2<false>(from, at, size, target);
   }
 };
 
@@ -753,7 +663,7 @@ namespace {
 // before each, so that no byte is searched twice.
 struct CLibraryKernels {
   static size_t next_candidate(const char* from, size_t at, size_t size,
-                               const Target& target, size_t* turned) {
+                               const Target& target) {
     for (;;) {
       const void* found = memchr(from + at, target.first, size - at);
       const size_t until =
@@ -766,12 +676,10 @@ struct CLibraryKernels {
       }
       if (until == size) return size;
       at = until + 1;
-      if (target.pair &&
-          (at == size || (from[at] != target.second && from[at] != '\r'))) {
-        continue;
+      if (!target.pair ||
+          (at < size && (from[at] == target.second || from[at] == '\r'))) {
+        return until;
       }
-      if (!turned_down(from, size, until, target)) return until;
-      if (++*turned == kCandidatesBeforeChange) return at;
     }
   }
 };
