@@ -1,5 +1,6 @@
-// text_scan.cc - the text reader's scanners: portable, with SSE2 and AVX2,
-// and a prefix search on the C library's memchr where there is no SSE2.
+// text_scan.cc - the text reader's scanners: a byte at a time, and for the
+// two that pass over whole buffers, with SSE2 and AVX2 too, or a prefix
+// search on the C library's memchr where there is no SSE2.
 #include "text/text_scan.h"
 
 #include <cstdint>
@@ -16,13 +17,13 @@ bool is_special(char c) { return c == '\n' || c == '\r' || c == kEndOfText; }
 
 }  // namespace
 
-size_t copy_plain_bytes_portable(char* to, const char* from, size_t size) {
+size_t copy_plain_bytes(char* to, const char* from, size_t size) {
   size_t at = 0;
   for (; at < size && !is_special(from[at]); ++at) to[at] = from[at];
   return at;
 }
 
-size_t find_line_end_portable(const char* from, size_t size) {
+size_t find_line_end(const char* from, size_t size) {
   size_t at = 0;
   while (at < size && from[at] != '\n' && from[at] != kEndOfText) ++at;
   return at;
@@ -34,13 +35,13 @@ size_t find_special_byte_portable(const char* from, size_t size) {
   return at;
 }
 
-size_t count_carriage_returns_portable(const char* from, size_t size) {
+size_t count_carriage_returns(const char* from, size_t size) {
   size_t at = 0;
   while (at < size && from[at] == '\r') ++at;
   return at;
 }
 
-size_t pass_characters_portable(const char* from, size_t size, size_t* count) {
+size_t pass_characters(const char* from, size_t size, size_t* count) {
   size_t at = 0;
   for (; at<size&& * count> 0; ++at) {
     if (from[at] != '\r') --*count;
@@ -48,7 +49,7 @@ size_t pass_characters_portable(const char* from, size_t size, size_t* count) {
   return at;
 }
 
-size_t find_last_newline_portable(const char* from, size_t size) {
+size_t find_last_newline(const char* from, size_t size) {
   for (size_t at = size; at > 0; --at) {
     if (from[at - 1] == '\n') return at - 1;
   }
@@ -165,18 +166,14 @@ size_t search_prefix_or_end(const char* from, size_t size, const char* prefix,
 
 #if defined(PIXTOOLS_SCAN_WITH_SSE2)
 
-const bool kScannersUseSse2 = true;
-
 // Asked of the processor on the first search, rather than by the C++
 // runtime's start-up code, which every run of the tools would pay for:
-// AVX2 and POPCNT, and a system that saves the AVX registers (bits 1 and 2
-// of XCR0).
+// AVX2, and a system that saves the AVX registers (bits 1 and 2 of XCR0).
 bool machine_has_avx2() {
   static const bool has_avx2 = [] {
     unsigned eax, ebx, ecx, edx;
     if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 ||
-        (ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0 ||
-        (ecx & bit_POPCNT) == 0) {
+        (ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) {
       return false;
     }
     unsigned xcr0;
@@ -222,9 +219,8 @@ size_t next_candidate_rest(const char* from, size_t at, size_t size,
   return size;
 }
 
-// Sixteen bytes at a time with SSE2, each compared on its own, while a
-// whole block is left; the portable version takes the rest. The header
-// search runs on these where the machine has no AVX2.
+// Sixteen bytes at a time with SSE2: the header search runs on these
+// where the machine has no AVX2.
 
 __m128i load_block(const char* from) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
@@ -236,24 +232,22 @@ size_t first_marked(uint64_t mask) {
   return static_cast<size_t>(__builtin_ctzll(mask));
 }
 
-// The loop of the line scanners: `marks(at, block)` yields the mask of the
-// bytes of the block at `at` that end the scan, and the first of them is
-// the answer; where fewer than sixteen bytes are left, `rest(at)` scans
-// them and yields how many it passed.
-template <typename Marks, typename Rest>
-size_t scan_blocks(const char* from, size_t size, Marks marks, Rest rest) {
-  size_t at = 0;
-  for (; at + 16 <= size; at += 16) {
-    const int mask = marks(at, load_block(from + at));
-    if (mask != 0) return at + first_marked(static_cast<unsigned>(mask));
-  }
-  return at + rest(at);
-}
-
 __m128i special_marks(__m128i block) {
   return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
                                    _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))),
                       _mm_cmpeq_epi8(block, _mm_set1_epi8(kEndOfText)));
+}
+
+// The index of the first LF, CR or end-of-text byte among the `size` at
+// `from`, a block at a time while a whole one is left, then a byte at a
+// time; `size` when there is none.
+size_t find_special_in_blocks(const char* from, size_t size) {
+  size_t at = 0;
+  for (; at + 16 <= size; at += 16) {
+    const int mask = _mm_movemask_epi8(special_marks(load_block(from + at)));
+    if (mask != 0) return at + first_marked(static_cast<unsigned>(mask));
+  }
+  return at + find_special_byte_portable(from + at, size - at);
 }
 
 // The sixteen bytes at `at` in a register, loaded once: left to itself,
@@ -316,10 +310,10 @@ struct Sse2Kernels {
 };
 
 // The same thirty-two bytes at a time with AVX2, on a machine that has it:
-// they keep bench/run's scan of lines that almost begin like a header
-// within its target, which sixteen bytes at a time miss. The compiler may
-// use AVX2 only within these functions.
-#define PIXTOOLS_AVX2 __attribute__((target("avx2,popcnt")))
+// they keep bench/run's header scans within their targets, which sixteen
+// bytes at a time miss for every class of text. The compiler may use AVX2
+// only within these functions.
+#define PIXTOOLS_AVX2 __attribute__((target("avx2")))
 
 PIXTOOLS_AVX2 __m256i load_wide(const char* from) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
@@ -423,40 +417,12 @@ struct Avx2Kernels {
 
 }  // namespace
 
-size_t copy_plain_bytes(char* to, const char* from, size_t size) {
-  return scan_blocks(
-      from, size,
-      [&](size_t at, __m128i block) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), block);
-        return _mm_movemask_epi8(special_marks(block));
-      },
-      [&](size_t at) {
-        return copy_plain_bytes_portable(to + at, from + at, size - at);
-      });
-}
-
-size_t find_line_end(const char* from, size_t size) {
-  const __m128i newline = _mm_set1_epi8('\n');
-  const __m128i end_of_text = _mm_set1_epi8(kEndOfText);
-  return scan_blocks(
-      from, size,
-      [&](size_t, __m128i block) {
-        return _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(block, newline),
-                         _mm_cmpeq_epi8(block, end_of_text)));
-      },
-      [&](size_t at) { return find_line_end_portable(from + at, size - at); });
-}
-
 // Over a long stretch with no line end (a text without newlines), this is
 // the one pass the header search makes over each buffer. All three special
 // bytes lie below 0x1B, so eight blocks at a time are first tested for any
 // byte that low, with one comparison; only then is each byte compared.
 size_t find_special_byte_sse2(const char* from, size_t size) {
   const __m128i end_of_text = _mm_set1_epi8(kEndOfText);
-  const auto marks = [](size_t, __m128i block) {
-    return _mm_movemask_epi8(special_marks(block));
-  };
   size_t at = 0;
   for (; at + 128 <= size; at += 128) {
     const char* stretch = from + at;
@@ -472,14 +438,10 @@ size_t find_special_byte_sse2(const char* from, size_t size) {
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(above, _mm_setzero_si128())) == 0) {
       continue;
     }
-    const size_t found =
-        scan_blocks(stretch, 128, marks, [](size_t) { return size_t{0}; });
+    const size_t found = find_special_in_blocks(stretch, 128);
     if (found < 128) return at + found;
   }
-  return at + scan_blocks(from + at, size - at, marks, [&](size_t rest) {
-           return find_special_byte_portable(from + at + rest,
-                                             size - at - rest);
-         });
+  return at + find_special_in_blocks(from + at, size - at);
 }
 
 // The same, thirty-two bytes at a time, from where a line of the memory
@@ -519,122 +481,6 @@ size_t find_special_byte(const char* from, size_t size) {
                             : find_special_byte_sse2(from, size);
 }
 
-size_t count_carriage_returns(const char* from, size_t size) {
-  const __m128i carriage_return = _mm_set1_epi8('\r');
-  return scan_blocks(
-      from, size,
-      [&](size_t, __m128i block) {
-        // The first byte that is not a CR ends the run.
-        return ~_mm_movemask_epi8(_mm_cmpeq_epi8(block, carriage_return)) &
-               0xFFFF;
-      },
-      [&](size_t at) {
-        return count_carriage_returns_portable(from + at, size - at);
-      });
-}
-
-namespace {
-
-// The number of bits set in `bits`, counted here: a machine without POPCNT
-// would have the compiler call a helper of its runtime's shared library,
-// whose loading every run of the tools would pay for.
-size_t count_bits(uint64_t bits) {
-  bits -= (bits >> 1) & 0x5555555555555555;
-  bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
-  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0F;
-  return static_cast<size_t>((bits * 0x0101010101010101) >> 56);
-}
-
-// The index just past the `n`-th bit set in `bits` (which has as many).
-size_t past_bit(uint64_t bits, size_t n) {
-  for (; n > 1; --n) bits &= bits - 1;
-  return static_cast<size_t>(__builtin_ctzll(bits)) + 1;
-}
-
-}  // namespace
-
-size_t pass_characters_sse2(const char* from, size_t size, size_t* count) {
-  if (*count == 0) return 0;
-  const __m128i carriage_return = _mm_set1_epi8('\r');
-  size_t at = 0;
-  for (; at + 16 <= size; at += 16) {
-    const uint64_t plain =
-        ~block_bits(_mm_cmpeq_epi8(load_block(from + at), carriage_return)) &
-        0xFFFF;
-    const size_t characters = count_bits(plain);
-    if (characters < *count) {
-      *count -= characters;
-      continue;
-    }
-    const size_t past = at + past_bit(plain, *count);
-    *count = 0;
-    return past;
-  }
-  return at + pass_characters_portable(from + at, size - at, count);
-}
-
-size_t find_last_newline_sse2(const char* from, size_t size) {
-  const __m128i newline = _mm_set1_epi8('\n');
-  size_t at = size;
-  for (; at >= 16; at -= 16) {
-    const int mask =
-        _mm_movemask_epi8(_mm_cmpeq_epi8(load_block(from + at - 16), newline));
-    if (mask != 0) {
-      return at - 16 +
-             static_cast<size_t>(31 -
-                                 __builtin_clz(static_cast<unsigned>(mask)));
-    }
-  }
-  const size_t found = find_last_newline_portable(from, at);
-  return found == at ? size : found;
-}
-
-// The same thirty-two bytes at a time.
-PIXTOOLS_AVX2 size_t pass_characters_avx2(const char* from, size_t size,
-                                          size_t* count) {
-  if (*count == 0) return 0;
-  const __m256i carriage_return = _mm256_set1_epi8('\r');
-  size_t at = 0;
-  for (; at + 32 <= size; at += 32) {
-    const uint64_t plain =
-        ~wide_bits(_mm256_cmpeq_epi8(load_wide(from + at), carriage_return)) &
-        0xFFFFFFFF;
-    const size_t characters = static_cast<size_t>(__builtin_popcountll(plain));
-    if (characters < *count) {
-      *count -= characters;
-      continue;
-    }
-    const size_t past = at + past_bit(plain, *count);
-    *count = 0;
-    return past;
-  }
-  return at + pass_characters_sse2(from + at, size - at, count);
-}
-
-PIXTOOLS_AVX2 size_t find_last_newline_avx2(const char* from, size_t size) {
-  const __m256i newline = _mm256_set1_epi8('\n');
-  size_t at = size;
-  for (; at >= 32; at -= 32) {
-    const uint64_t mask =
-        wide_bits(_mm256_cmpeq_epi8(load_wide(from + at - 32), newline));
-    if (mask != 0) {
-      return at - 32 + static_cast<size_t>(63 - __builtin_clzll(mask));
-    }
-  }
-  const size_t found = find_last_newline_sse2(from, at);
-  return found == at ? size : found;
-}
-
-size_t pass_characters(const char* from, size_t size, size_t* count) {
-  return machine_has_avx2() ? pass_characters_avx2(from, size, count)
-                            : pass_characters_sse2(from, size, count);
-}
-
-size_t find_last_newline(const char* from, size_t size) {
-  return machine_has_avx2() ? find_last_newline_avx2(from, size)
-                            : find_last_newline_sse2(from, size);
-}
-
 size_t find_prefix_or_end_sse2(const char* from, size_t size,
                                const char* prefix, size_t prefix_length) {
   return search_prefix_or_end<Sse2Kernels>(from, size, prefix, prefix_length);
@@ -653,8 +499,6 @@ size_t find_prefix_or_end(const char* from, size_t size, const char* prefix,
 }
 
 #else
-
-const bool kScannersUseSse2 = false;
 
 namespace {
 
@@ -686,28 +530,8 @@ struct CLibraryKernels {
 
 }  // namespace
 
-size_t copy_plain_bytes(char* to, const char* from, size_t size) {
-  return copy_plain_bytes_portable(to, from, size);
-}
-
-size_t find_line_end(const char* from, size_t size) {
-  return find_line_end_portable(from, size);
-}
-
 size_t find_special_byte(const char* from, size_t size) {
   return find_special_byte_portable(from, size);
-}
-
-size_t count_carriage_returns(const char* from, size_t size) {
-  return count_carriage_returns_portable(from, size);
-}
-
-size_t pass_characters(const char* from, size_t size, size_t* count) {
-  return pass_characters_portable(from, size, count);
-}
-
-size_t find_last_newline(const char* from, size_t size) {
-  return find_last_newline_portable(from, size);
 }
 
 size_t find_prefix_or_end(const char* from, size_t size, const char* prefix,
