@@ -311,7 +311,7 @@ struct Sse2Kernels {
 
 // The same thirty-two bytes at a time with AVX2, on a machine that has it:
 // they keep bench/run's header scans within their targets, which sixteen
-// bytes at a time miss for every class of text. The compiler may use AVX2
+// bytes at a time miss for most classes of text. The compiler may use AVX2
 // only within these functions.
 #define PIXTOOLS_AVX2 __attribute__((target("avx2")))
 
