@@ -1,5 +1,6 @@
-// text_scan.cc - the text reader's scanners: portable, with SSE2 and AVX2,
-// and a prefix search on the C library's memchr where there is no SSE2.
+// text_scan.cc - the text reader's scanners: a byte at a time, and for the
+// two that pass over whole buffers, with SSE2 and AVX2 too, or a prefix
+// search on the C library's memchr where there is no SSE2.
 #include "text/text_scan.h"
 
 #include <cstdint>
@@ -16,13 +17,13 @@ bool is_special(char c) { return c == '\n' || c == '\r' || c == kEndOfText; }
 
 }  // namespace
 
-size_t copy_plain_bytes_portable(char* to, const char* from, size_t size) {
+size_t copy_plain_bytes(char* to, const char* from, size_t size) {
   size_t at = 0;
   for (; at < size && !is_special(from[at]); ++at) to[at] = from[at];
   return at;
 }
 
-size_t find_line_end_portable(const char* from, size_t size) {
+size_t find_line_end(const char* from, size_t size) {
   size_t at = 0;
   while (at < size && from[at] != '\n' && from[at] != kEndOfText) ++at;
   return at;
@@ -34,13 +35,13 @@ size_t find_special_byte_portable(const char* from, size_t size) {
   return at;
 }
 
-size_t count_carriage_returns_portable(const char* from, size_t size) {
+size_t count_carriage_returns(const char* from, size_t size) {
   size_t at = 0;
   while (at < size && from[at] == '\r') ++at;
   return at;
 }
 
-size_t pass_characters_portable(const char* from, size_t size, size_t* count) {
+size_t pass_characters(const char* from, size_t size, size_t* count) {
   size_t at = 0;
   for (; at<size&& * count> 0; ++at) {
     if (from[at] != '\r') --*count;
@@ -48,7 +49,7 @@ size_t pass_characters_portable(const char* from, size_t size, size_t* count) {
   return at;
 }
 
-size_t find_last_newline_portable(const char* from, size_t size) {
+size_t find_last_newline(const char* from, size_t size) {
   for (size_t at = size; at > 0; --at) {
     if (from[at - 1] == '\n') return at - 1;
   }
@@ -81,52 +82,10 @@ struct Target {
   size_t anchor;  // which of the prefix's characters `first` is
   char first;
   char second;
-  // The prefix's first eight characters as the bytes of a word, and a mask
-  // of those it has: 0 for a longer prefix, whose candidates are never
-  // turned down by these alone.
-  uint64_t word;
-  uint64_t mask;
 };
 
-Target target_at(const char* prefix, size_t length, bool pair, size_t anchor) {
-  Target target{pair, anchor, prefix[anchor], pair ? prefix[anchor + 1] : '\0',
-                0,    0};
-  if (length <= 8) {
-    unsigned char word[8];
-    unsigned char mask[8];
-    for (size_t i = 0; i < 8; ++i) {
-      word[i] = i < length ? static_cast<unsigned char>(prefix[i]) : 0;
-      mask[i] = i < length ? 0xFF : 0;
-    }
-    memcpy(&target.word, word, 8);
-    memcpy(&target.mask, mask, 8);
-  }
-  return target;
-}
-
-constexpr uint64_t kEveryByte = 0x0101010101010101;
-
-// True when the eight bytes from where the prefix would begin, if the
-// candidate at `at` were its `anchor`-th character, show that it does not:
-// they hold no CR among the prefix's length, and differ from the prefix
-// there. False when they cannot tell: the prefix is longer than eight
-// characters, the bytes lie partly outside the buffer, a CR stands among
-// them, or they are the prefix.
-inline __attribute__((always_inline)) bool turned_down(const char* from,
-                                                       size_t size, size_t at,
-                                                       const Target& target) {
-  if (target.mask == 0 || at < target.anchor || at - target.anchor + 8 > size) {
-    return false;
-  }
-  uint64_t bytes;
-  memcpy(&bytes, from + at - target.anchor, 8);
-  if (((bytes ^ target.word) & target.mask) == 0) return false;
-  // A byte of `carriage_returns` is 0 where a CR stands; its top bit is set
-  // in `zero` then (and perhaps beside one, which only errs towards false).
-  const uint64_t carriage_returns = bytes ^ (kEveryByte * '\r');
-  const uint64_t zero =
-      (carriage_returns - kEveryByte) & ~carriage_returns & (kEveryByte << 7);
-  return (zero & target.mask) == 0;
+Target target_at(const char* prefix, bool pair, size_t anchor) {
+  return Target{pair, anchor, prefix[anchor], pair ? prefix[anchor + 1] : '\0'};
 }
 
 // True when the candidate at `at`, taken as the prefix's `anchor`-th
@@ -167,37 +126,30 @@ bool prefix_around(const char* from, size_t size, size_t at, const char* prefix,
 constexpr size_t kCandidatesBeforeChange = 16;
 constexpr size_t kBytesPerCandidate = 256;
 
-// Kernels::next_candidate(from, at, size, target, &turned) yields the index
-// of the first byte from `at` on that is the end-of-text byte, or a
-// candidate (`target.first`, and for a pair `target.second` or a CR after
-// it) that turned_down() does not turn down; `size` when there is none. It
-// counts the candidates it turns down in `turned`, and when that reaches
-// kCandidatesBeforeChange, yields where it would go on instead.
+// Kernels::next_candidate(from, at, size, target) yields the index of the
+// first byte from `at` on that is the end-of-text byte, or a candidate
+// (`target.first`, and for a pair `target.second` or a CR after it); `size`
+// when there is none.
 template <typename Kernels>
 size_t search_prefix_or_end(const char* from, size_t size, const char* prefix,
                             size_t length) {
-  Target target = target_at(prefix, length, false, length - 1);
+  Target target = target_at(prefix, false, length - 1);
   size_t at = 0;
   size_t since = 0;
   size_t turned = 0;
   for (;;) {
-    const size_t found =
-        Kernels::next_candidate(from, at, size, target, &turned);
-    if (turned < kCandidatesBeforeChange) {
-      if (found == size || from[found] == kEndOfText) return found;
-      size_t start;
-      if (prefix_around(from, size, found, prefix, length, target.anchor,
-                        &start)) {
-        return start;
-      }
-      at = found + 1;
-      if (++turned < kCandidatesBeforeChange) continue;
-    } else {
-      at = found;
+    const size_t found = Kernels::next_candidate(from, at, size, target);
+    if (found == size || from[found] == kEndOfText) return found;
+    size_t start;
+    if (prefix_around(from, size, found, prefix, length, target.anchor,
+                      &start)) {
+      return start;
     }
+    at = found + 1;
+    if (++turned < kCandidatesBeforeChange) continue;
     if (length > 1 && turned * kBytesPerCandidate > at - since) {
       const size_t next = target.pair ? (target.anchor + 1) % (length - 1) : 0;
-      target = target_at(prefix, length, true, next);
+      target = target_at(prefix, true, next);
       // Every place where the prefix may still begin has its character
       // `next` at most `length` - 1 characters before `at`: the search goes
       // back that far, over the CRs among them.
@@ -214,18 +166,14 @@ size_t search_prefix_or_end(const char* from, size_t size, const char* prefix,
 
 #if defined(PIXTOOLS_SCAN_WITH_SSE2)
 
-const bool kScannersUseSse2 = true;
-
 // Asked of the processor on the first search, rather than by the C++
 // runtime's start-up code, which every run of the tools would pay for:
-// AVX2 and POPCNT, and a system that saves the AVX registers (bits 1 and 2
-// of XCR0).
+// AVX2, and a system that saves the AVX registers (bits 1 and 2 of XCR0).
 bool machine_has_avx2() {
   static const bool has_avx2 = [] {
     unsigned eax, ebx, ecx, edx;
     if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 ||
-        (ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0 ||
-        (ecx & bit_POPCNT) == 0) {
+        (ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) {
       return false;
     }
     unsigned xcr0;
@@ -239,28 +187,6 @@ bool machine_has_avx2() {
 }
 
 namespace {
-
-constexpr size_t kNone = SIZE_MAX;
-
-// What a kernel's marks (one bit per byte of a stretch, the first byte in
-// bit 0) yield: the first candidate they mark that turned_down() does not
-// turn down, or where to go on when the count of those turned down
-// reaches kCandidatesBeforeChange; kNone when it turns them all down.
-// Inlined into the kernels' loops, as turned_down() is: a call from a loop
-// of AVX2 saves and clears its vector registers, which costs each
-// candidate more than its test.
-inline __attribute__((always_inline)) size_t first_kept(
-    const char* from, size_t size, size_t stretch, uint64_t marks,
-    const Target& target, size_t* turned) {
-  for (; marks != 0; marks &= marks - 1) {
-    const size_t at = stretch + static_cast<size_t>(__builtin_ctzll(marks));
-    if (from[at] == kEndOfText || !turned_down(from, size, at, target)) {
-      return at;
-    }
-    if (++*turned == kCandidatesBeforeChange) return at + 1;
-  }
-  return kNone;
-}
 
 // Where the kernels' stretches of 64 bytes must begin: before this, so that
 // each ends, with the byte after it that a pair reads, within the buffer.
@@ -279,7 +205,7 @@ size_t to_next_line(const char* at) {
 
 // What the kernels find in the last bytes of the buffer, one at a time.
 size_t next_candidate_rest(const char* from, size_t at, size_t size,
-                           const Target& target, size_t* turned) {
+                           const Target& target) {
   for (; at < size; ++at) {
     const char c = from[at];
     if (c == kEndOfText) return at;
@@ -288,15 +214,13 @@ size_t next_candidate_rest(const char* from, size_t at, size_t size,
                                            from[at + 1] != '\r'))) {
       continue;
     }
-    if (!turned_down(from, size, at, target)) return at;
-    if (++*turned == kCandidatesBeforeChange) return at + 1;
+    return at;
   }
   return size;
 }
 
-// Sixteen bytes at a time with SSE2, each compared on its own, while a
-// whole block is left; the portable version takes the rest. The header
-// search runs on these where the machine has no AVX2.
+// Sixteen bytes at a time with SSE2: the header search runs on these
+// where the machine has no AVX2.
 
 __m128i load_block(const char* from) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
@@ -304,28 +228,26 @@ __m128i load_block(const char* from) {
 
 // The index of the first byte that `mask` (one bit per byte, the first byte
 // in bit 0) marks.
-size_t first_marked(int mask) {
-  return static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-}
-
-// The loop of the line scanners: `marks(at, block)` yields the mask of the
-// bytes of the block at `at` that end the scan, and the first of them is
-// the answer; where fewer than sixteen bytes are left, `rest(at)` scans
-// them and yields how many it passed.
-template <typename Marks, typename Rest>
-size_t scan_blocks(const char* from, size_t size, Marks marks, Rest rest) {
-  size_t at = 0;
-  for (; at + 16 <= size; at += 16) {
-    const int mask = marks(at, load_block(from + at));
-    if (mask != 0) return at + first_marked(mask);
-  }
-  return at + rest(at);
+size_t first_marked(uint64_t mask) {
+  return static_cast<size_t>(__builtin_ctzll(mask));
 }
 
 __m128i special_marks(__m128i block) {
   return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
                                    _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))),
                       _mm_cmpeq_epi8(block, _mm_set1_epi8(kEndOfText)));
+}
+
+// The index of the first LF, CR or end-of-text byte among the `size` at
+// `from`, a block at a time while a whole one is left, then a byte at a
+// time; `size` when there is none.
+size_t find_special_in_blocks(const char* from, size_t size) {
+  size_t at = 0;
+  for (; at + 16 <= size; at += 16) {
+    const int mask = _mm_movemask_epi8(special_marks(load_block(from + at)));
+    if (mask != 0) return at + first_marked(static_cast<unsigned>(mask));
+  }
+  return at + find_special_byte_portable(from + at, size - at);
 }
 
 // The sixteen bytes at `at` in a register, loaded once: left to itself,
@@ -360,7 +282,7 @@ uint64_t block_bits(__m128i marks) {
 // marks a byte. The byte after each stretch is read too, for a pair.
 template <bool kPair>
 size_t next_candidate_sse2(const char* from, size_t at, size_t size,
-                           const Target& target, size_t* turned) {
+                           const Target& target) {
   const __m128i first = _mm_set1_epi8(target.first);
   const __m128i second = _mm_set1_epi8(target.second);
   for (const size_t stop = stretches_end(size); at < stop; at += 64) {
@@ -373,30 +295,25 @@ size_t next_candidate_sse2(const char* from, size_t at, size_t size,
             _mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3))) == 0) {
       continue;
     }
-    const size_t kept =
-        first_kept(from, size, at,
-                   block_bits(m0) | block_bits(m1) << 16 |
-                       block_bits(m2) << 32 | block_bits(m3) << 48,
-                   target, turned);
-    if (kept != kNone) return kept;
+    return at + first_marked(block_bits(m0) | block_bits(m1) << 16 |
+                             block_bits(m2) << 32 | block_bits(m3) << 48);
   }
-  return next_candidate_rest(from, at, size, target, turned);
+  return next_candidate_rest(from, at, size, target);
 }
 
 struct Sse2Kernels {
   static size_t next_candidate(const char* from, size_t at, size_t size,
-                               const Target& target, size_t* turned) {
-    return target.pair
-               ? next_candidate_sse2<true>(from, at, size, target, turned)
-               : next_candidate_sse2<false>(from, at, size, target, turned);
+                               const Target& target) {
+    return target.pair ? next_candidate_sse2<true>(from, at, size, target)
+                       : next_candidate_sse2<false>(from, at, size, target);
   }
 };
 
 // The same thirty-two bytes at a time with AVX2, on a machine that has it:
-// they keep bench/run's scan of lines that almost begin like a header
-// within its target, which sixteen bytes at a time miss. The compiler may
-// use AVX2 only within these functions.
-#define PIXTOOLS_AVX2 __attribute__((target("avx2,popcnt")))
+// they keep bench/run's header scans within their targets, which sixteen
+// bytes at a time miss for most classes of text. The compiler may use AVX2
+// only within these functions.
+#define PIXTOOLS_AVX2 __attribute__((target("avx2")))
 
 PIXTOOLS_AVX2 __m256i load_wide(const char* from) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
@@ -409,9 +326,8 @@ PIXTOOLS_AVX2 uint64_t wide_bits(__m256i marks) {
 PIXTOOLS_AVX2 size_t first_of_four_wide(__m256i m0, __m256i m1, __m256i m2,
                                         __m256i m3) {
   const uint64_t low = wide_bits(m0) | wide_bits(m1) << 32;
-  if (low != 0) return static_cast<size_t>(__builtin_ctzll(low));
-  return 64 + static_cast<size_t>(
-                  __builtin_ctzll(wide_bits(m2) | wide_bits(m3) << 32));
+  if (low != 0) return first_marked(low);
+  return 64 + first_marked(wide_bits(m2) | wide_bits(m3) << 32);
 }
 
 PIXTOOLS_AVX2 bool any_of_four_wide(__m256i m0, __m256i m1, __m256i m2,
@@ -463,18 +379,15 @@ PIXTOOLS_AVX2 uint64_t stretch_bits_wide(const char* at, __m256i first,
 // byte: a load across two lines would cost as much as two.
 template <bool kPair>
 PIXTOOLS_AVX2 size_t next_candidate_avx2(const char* from, size_t at,
-                                         size_t size, const Target& target,
-                                         size_t* turned) {
+                                         size_t size, const Target& target) {
   const __m256i first = _mm256_set1_epi8(target.first);
   const __m256i second = _mm256_set1_epi8(target.second);
   const size_t stop = stretches_end(size);
   if (at < stop) {
     const size_t head = to_next_line(from + at);
-    const size_t kept = first_kept(
-        from, size, at,
-        stretch_bits_wide<kPair>(from + at, first, second) & first_bytes(head),
-        target, turned);
-    if (kept != kNone) return kept;
+    const uint64_t marks =
+        stretch_bits_wide<kPair>(from + at, first, second) & first_bytes(head);
+    if (marks != 0) return at + first_marked(marks);
     at += head;
   }
   for (; at + 64 < stop; at += 128) {
@@ -483,60 +396,26 @@ PIXTOOLS_AVX2 size_t next_candidate_avx2(const char* from, size_t at,
     const __m256i m1 = target_marks_wide<kPair>(p + 32, first, second);
     const __m256i m2 = target_marks_wide<kPair>(p + 64, first, second);
     const __m256i m3 = target_marks_wide<kPair>(p + 96, first, second);
-    const __m256i any =
-        _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3));
-    if (_mm256_testz_si256(any, any)) continue;
-    size_t kept = first_kept(
-        from, size, at, wide_bits(m0) | wide_bits(m1) << 32, target, turned);
-    if (kept != kNone) return kept;
-    kept = first_kept(from, size, at + 64, wide_bits(m2) | wide_bits(m3) << 32,
-                      target, turned);
-    if (kept != kNone) return kept;
+    if (any_of_four_wide(m0, m1, m2, m3)) {
+      return at + first_of_four_wide(m0, m1, m2, m3);
+    }
   }
   for (; at < stop; at += 64) {
-    const size_t kept = first_kept(
-        from, size, at, stretch_bits_wide<kPair>(from + at, first, second),
-        target, turned);
-    if (kept != kNone) return kept;
+    const uint64_t marks = stretch_bits_wide<kPair>(from + at, first, second);
+    if (marks != 0) return at + first_marked(marks);
   }
-  return next_candidate_rest(from, at, size, target, turned);
+  return next_candidate_rest(from, at, size, target);
 }
 
 struct Avx2Kernels {
   static size_t next_candidate(const char* from, size_t at, size_t size,
-                               const Target& target, size_t* turned) {
-    return target.pair
-               ? next_candidate_avx2<true>(from, at, size, target, turned)
-               : next_candidate_avx2<false>(from, at, size, target, turned);
+                               const Target& target) {
+    return target.pair ? next_candidate_avx2<true>(from, at, size, target)
+                       : next_candidate_avx2<false>(from, at, size, target);
   }
 };
 
 }  // namespace
-
-size_t copy_plain_bytes(char* to, const char* from, size_t size) {
-  return scan_blocks(
-      from, size,
-      [&](size_t at, __m128i block) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), block);
-        return _mm_movemask_epi8(special_marks(block));
-      },
-      [&](size_t at) {
-        return copy_plain_bytes_portable(to + at, from + at, size - at);
-      });
-}
-
-size_t find_line_end(const char* from, size_t size) {
-  const __m128i newline = _mm_set1_epi8('\n');
-  const __m128i end_of_text = _mm_set1_epi8(kEndOfText);
-  return scan_blocks(
-      from, size,
-      [&](size_t, __m128i block) {
-        return _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(block, newline),
-                         _mm_cmpeq_epi8(block, end_of_text)));
-      },
-      [&](size_t at) { return find_line_end_portable(from + at, size - at); });
-}
 
 // Over a long stretch with no line end (a text without newlines), this is
 // the one pass the header search makes over each buffer. All three special
@@ -544,9 +423,6 @@ size_t find_line_end(const char* from, size_t size) {
 // byte that low, with one comparison; only then is each byte compared.
 size_t find_special_byte_sse2(const char* from, size_t size) {
   const __m128i end_of_text = _mm_set1_epi8(kEndOfText);
-  const auto marks = [](size_t, __m128i block) {
-    return _mm_movemask_epi8(special_marks(block));
-  };
   size_t at = 0;
   for (; at + 128 <= size; at += 128) {
     const char* stretch = from + at;
@@ -562,14 +438,10 @@ size_t find_special_byte_sse2(const char* from, size_t size) {
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(above, _mm_setzero_si128())) == 0) {
       continue;
     }
-    const size_t found =
-        scan_blocks(stretch, 128, marks, [](size_t) { return size_t{0}; });
+    const size_t found = find_special_in_blocks(stretch, 128);
     if (found < 128) return at + found;
   }
-  return at + scan_blocks(from + at, size - at, marks, [&](size_t rest) {
-           return find_special_byte_portable(from + at + rest,
-                                             size - at - rest);
-         });
+  return at + find_special_in_blocks(from + at, size - at);
 }
 
 // The same, thirty-two bytes at a time, from where a line of the memory
@@ -609,122 +481,6 @@ size_t find_special_byte(const char* from, size_t size) {
                             : find_special_byte_sse2(from, size);
 }
 
-size_t count_carriage_returns(const char* from, size_t size) {
-  const __m128i carriage_return = _mm_set1_epi8('\r');
-  return scan_blocks(
-      from, size,
-      [&](size_t, __m128i block) {
-        // The first byte that is not a CR ends the run.
-        return ~_mm_movemask_epi8(_mm_cmpeq_epi8(block, carriage_return)) &
-               0xFFFF;
-      },
-      [&](size_t at) {
-        return count_carriage_returns_portable(from + at, size - at);
-      });
-}
-
-namespace {
-
-// The number of bits set in `bits`, counted here: a machine without POPCNT
-// would have the compiler call a helper of its runtime's shared library,
-// whose loading every run of the tools would pay for.
-size_t count_bits(uint64_t bits) {
-  bits -= (bits >> 1) & 0x5555555555555555;
-  bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
-  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0F;
-  return static_cast<size_t>((bits * 0x0101010101010101) >> 56);
-}
-
-// The index just past the `n`-th bit set in `bits` (which has as many).
-size_t past_bit(uint64_t bits, size_t n) {
-  for (; n > 1; --n) bits &= bits - 1;
-  return static_cast<size_t>(__builtin_ctzll(bits)) + 1;
-}
-
-}  // namespace
-
-size_t pass_characters_sse2(const char* from, size_t size, size_t* count) {
-  if (*count == 0) return 0;
-  const __m128i carriage_return = _mm_set1_epi8('\r');
-  size_t at = 0;
-  for (; at + 16 <= size; at += 16) {
-    const uint64_t plain =
-        ~block_bits(_mm_cmpeq_epi8(load_block(from + at), carriage_return)) &
-        0xFFFF;
-    const size_t characters = count_bits(plain);
-    if (characters < *count) {
-      *count -= characters;
-      continue;
-    }
-    const size_t past = at + past_bit(plain, *count);
-    *count = 0;
-    return past;
-  }
-  return at + pass_characters_portable(from + at, size - at, count);
-}
-
-size_t find_last_newline_sse2(const char* from, size_t size) {
-  const __m128i newline = _mm_set1_epi8('\n');
-  size_t at = size;
-  for (; at >= 16; at -= 16) {
-    const int mask =
-        _mm_movemask_epi8(_mm_cmpeq_epi8(load_block(from + at - 16), newline));
-    if (mask != 0) {
-      return at - 16 +
-             static_cast<size_t>(31 -
-                                 __builtin_clz(static_cast<unsigned>(mask)));
-    }
-  }
-  const size_t found = find_last_newline_portable(from, at);
-  return found == at ? size : found;
-}
-
-// The same thirty-two bytes at a time.
-PIXTOOLS_AVX2 size_t pass_characters_avx2(const char* from, size_t size,
-                                          size_t* count) {
-  if (*count == 0) return 0;
-  const __m256i carriage_return = _mm256_set1_epi8('\r');
-  size_t at = 0;
-  for (; at + 32 <= size; at += 32) {
-    const uint64_t plain =
-        ~wide_bits(_mm256_cmpeq_epi8(load_wide(from + at), carriage_return)) &
-        0xFFFFFFFF;
-    const size_t characters = static_cast<size_t>(__builtin_popcountll(plain));
-    if (characters < *count) {
-      *count -= characters;
-      continue;
-    }
-    const size_t past = at + past_bit(plain, *count);
-    *count = 0;
-    return past;
-  }
-  return at + pass_characters_sse2(from + at, size - at, count);
-}
-
-PIXTOOLS_AVX2 size_t find_last_newline_avx2(const char* from, size_t size) {
-  const __m256i newline = _mm256_set1_epi8('\n');
-  size_t at = size;
-  for (; at >= 32; at -= 32) {
-    const uint64_t mask =
-        wide_bits(_mm256_cmpeq_epi8(load_wide(from + at - 32), newline));
-    if (mask != 0) {
-      return at - 32 + static_cast<size_t>(63 - __builtin_clzll(mask));
-    }
-  }
-  const size_t found = find_last_newline_sse2(from, at);
-  return found == at ? size : found;
-}
-
-size_t pass_characters(const char* from, size_t size, size_t* count) {
-  return machine_has_avx2() ? pass_characters_avx2(from, size, count)
-                            : pass_characters_sse2(from, size, count);
-}
-
-size_t find_last_newline(const char* from, size_t size) {
-  return machine_has_avx2() ? find_last_newline_avx2(from, size)
-                            : find_last_newline_sse2(from, size);
-}
-
 size_t find_prefix_or_end_sse2(const char* from, size_t size,
                                const char* prefix, size_t prefix_length) {
   return search_prefix_or_end<Sse2Kernels>(from, size, prefix, prefix_length);
@@ -744,8 +500,6 @@ size_t find_prefix_or_end(const char* from, size_t size, const char* prefix,
 
 #else
 
-const bool kScannersUseSse2 = false;
-
 namespace {
 
 // The C library's memchr, the fastest search for one byte that a machine
@@ -753,7 +507,7 @@ namespace {
 // before each, so that no byte is searched twice.
 struct CLibraryKernels {
   static size_t next_candidate(const char* from, size_t at, size_t size,
-                               const Target& target, size_t* turned) {
+                               const Target& target) {
     for (;;) {
       const void* found = memchr(from + at, target.first, size - at);
       const size_t until =
@@ -766,40 +520,18 @@ struct CLibraryKernels {
       }
       if (until == size) return size;
       at = until + 1;
-      if (target.pair &&
-          (at == size || (from[at] != target.second && from[at] != '\r'))) {
-        continue;
+      if (!target.pair ||
+          (at < size && (from[at] == target.second || from[at] == '\r'))) {
+        return until;
       }
-      if (!turned_down(from, size, until, target)) return until;
-      if (++*turned == kCandidatesBeforeChange) return at;
     }
   }
 };
 
 }  // namespace
 
-size_t copy_plain_bytes(char* to, const char* from, size_t size) {
-  return copy_plain_bytes_portable(to, from, size);
-}
-
-size_t find_line_end(const char* from, size_t size) {
-  return find_line_end_portable(from, size);
-}
-
 size_t find_special_byte(const char* from, size_t size) {
   return find_special_byte_portable(from, size);
-}
-
-size_t count_carriage_returns(const char* from, size_t size) {
-  return count_carriage_returns_portable(from, size);
-}
-
-size_t pass_characters(const char* from, size_t size, size_t* count) {
-  return pass_characters_portable(from, size, count);
-}
-
-size_t find_last_newline(const char* from, size_t size) {
-  return find_last_newline_portable(from, size);
 }
 
 size_t find_prefix_or_end(const char* from, size_t size, const char* prefix,

@@ -3,13 +3,15 @@
 // the place where a read may begin with a given prefix. Internal to the
 // text streams.
 //
-// Each comes twice: a portable version, a byte at a time, that every machine
-// has; and the one the reader uses. Where the build has SSE2 (unless
-// PIXTOOLS_PORTABLE leaves it out) that one works sixteen bytes at a time,
-// and those the header search runs on, thirty-two with AVX2 on a machine
-// that has it; otherwise it is the portable one, or for the prefix, a
-// search built on the C library's memchr. All give the same result for
-// every input.
+// Most look at a byte at a time: what they pass over is short, a line or
+// a run of CRs. The two that the header search runs over a whole buffer,
+// find_special_byte and find_prefix_or_end, come twice: a portable version,
+// a byte at a time, that every machine has; and the one the reader uses.
+// Where the build has SSE2 (unless PIXTOOLS_PORTABLE leaves it out) that
+// one works sixteen bytes at a time, thirty-two with AVX2 on a machine that
+// has it; otherwise it is the portable one, or for the prefix, a search
+// built on the C library's memchr. All give the same result for every
+// input.
 #ifndef PIXTOOLS_TEXT_TEXT_SCAN_H_
 #define PIXTOOLS_TEXT_TEXT_SCAN_H_
 
@@ -21,22 +23,15 @@
 
 constexpr char kEndOfText = 0x1A;
 
-// True when the reader's scanners are SSE2's (or AVX2's) rather than the
-// portable ones. A declaration only: text_scan.cc gives it a constant.
-// NOLINTNEXTLINE(bugprone-dynamic-static-initializers)
-extern const bool kScannersUseSse2;
-
 // Copies the `size` bytes at `from` to `to` up to the first byte that a line
 // reader must look at: LF, CR or the end-of-text byte. Yields the number of
-// bytes before it, `size` when there is none. Bytes after those may be
-// copied too, but no byte past `to + size` is written.
+// bytes before it, `size` when there is none. No byte past `to + size` is
+// written.
 size_t copy_plain_bytes(char* to, const char* from, size_t size);
-size_t copy_plain_bytes_portable(char* to, const char* from, size_t size);
 
 // The index of the first LF or end-of-text byte among the `size` at `from`;
 // `size` when there is none.
 size_t find_line_end(const char* from, size_t size);
-size_t find_line_end_portable(const char* from, size_t size);
 
 // The index of the first LF, CR or end-of-text byte among the `size` at
 // `from`; `size` when there is none. What copy_plain_bytes finds, without
@@ -46,18 +41,15 @@ size_t find_special_byte_portable(const char* from, size_t size);
 
 // The number of CRs that the `size` bytes at `from` begin with.
 size_t count_carriage_returns(const char* from, size_t size);
-size_t count_carriage_returns_portable(const char* from, size_t size);
 
 // The index just past the first `*count` characters (bytes that are not
 // CRs) among the `size` at `from`, taking them from `*count`; `size` when
 // they hold fewer, with `*count` then what they lacked.
 size_t pass_characters(const char* from, size_t size, size_t* count);
-size_t pass_characters_portable(const char* from, size_t size, size_t* count);
 
 // The index of the last LF among the `size` bytes at `from`, searched for
 // from the end; `size` when there is none.
 size_t find_last_newline(const char* from, size_t size);
-size_t find_last_newline_portable(const char* from, size_t size);
 
 // The index of the first byte among the `size` at `from` that is the
 // end-of-text byte, or where the `prefix_length` characters of `prefix`
@@ -78,15 +70,10 @@ size_t find_prefix_or_end_portable(const char* from, size_t size,
 
 #if defined(PIXTOOLS_SCAN_WITH_SSE2)
 // The versions the reader chooses between, for the tests to reach each: the
-// AVX2 ones may run only where machine_has_avx2() says so (AVX2 and POPCNT,
-// which every machine with AVX2 has).
+// AVX2 ones may run only where machine_has_avx2() says so.
 bool machine_has_avx2();
 size_t find_special_byte_sse2(const char* from, size_t size);
 size_t find_special_byte_avx2(const char* from, size_t size);
-size_t pass_characters_sse2(const char* from, size_t size, size_t* count);
-size_t pass_characters_avx2(const char* from, size_t size, size_t* count);
-size_t find_last_newline_sse2(const char* from, size_t size);
-size_t find_last_newline_avx2(const char* from, size_t size);
 size_t find_prefix_or_end_sse2(const char* from, size_t size,
                                const char* prefix, size_t prefix_length);
 size_t find_prefix_or_end_avx2(const char* from, size_t size,

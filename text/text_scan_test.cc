@@ -1,7 +1,7 @@
-// text_scan_test.cc - the reader's scanners and their portable versions,
-// on the same inputs: where the build has SSE2 these are different codes
-// (SSE2's, and AVX2's on a machine that has it), and each must find what
-// the portable one finds.
+// text_scan_test.cc - the reader's scanners. Where the build has SSE2 the
+// two that pass over whole buffers come in different codes (SSE2's, and
+// AVX2's on a machine that has it), and each must find what the portable
+// one finds.
 #include "text/text_scan.h"
 
 #include <cstdlib>
@@ -13,29 +13,22 @@
 
 namespace {
 
-struct Scanners {
+using SpecialByteSearch = size_t (*)(const char* from, size_t size);
+
+struct SpecialByteVersion {
   const char* name;
-  size_t (*copy_plain_bytes)(char* to, const char* from, size_t size);
-  size_t (*find_line_end)(const char* from, size_t size);
-  size_t (*find_special_byte)(const char* from, size_t size);
-  size_t (*count_carriage_returns)(const char* from, size_t size);
+  SpecialByteSearch search;
 };
 
-// The portable versions first, then every other this build and this
+// The portable version first, then every other this build and this
 // machine can run.
-std::vector<Scanners> versions() {
-  std::vector<Scanners> all = {
-      {"portable", copy_plain_bytes_portable, find_line_end_portable,
-       find_special_byte_portable, count_carriage_returns_portable},
-      {"the reader's", copy_plain_bytes, find_line_end, find_special_byte,
-       count_carriage_returns}};
+std::vector<SpecialByteVersion> special_byte_searches() {
+  std::vector<SpecialByteVersion> all = {
+      {"portable", find_special_byte_portable},
+      {"the reader's", find_special_byte}};
 #if defined(PIXTOOLS_SCAN_WITH_SSE2)
-  all.push_back({"SSE2", copy_plain_bytes, find_line_end,
-                 find_special_byte_sse2, count_carriage_returns});
-  if (machine_has_avx2()) {
-    all.push_back({"AVX2", copy_plain_bytes, find_line_end,
-                   find_special_byte_avx2, count_carriage_returns});
-  }
+  all.push_back({"SSE2", find_special_byte_sse2});
+  if (machine_has_avx2()) all.push_back({"AVX2", find_special_byte_avx2});
 #endif
   return all;
 }
@@ -52,23 +45,18 @@ void PrintTo(const Found& found, std::ostream* os) {
       << ", carriage returns " << found.carriage_returns << "}";
 }
 
-// What `scanners` find in `text`. The copy must hold the plain bytes, and
-// nothing may be written past the text's length.
-Found scan(const Scanners& scanners, const std::string& text) {
+// What the line scanners find in `text`. The copy must hold the plain
+// bytes, and nothing may be written past the text's length.
+Found scan(const std::string& text) {
   constexpr char kGuard = '#';
   std::vector<char> copy(text.size() + 32, kGuard);
   Found found;
-  found.plain =
-      scanners.copy_plain_bytes(copy.data(), text.data(), text.size());
-  EXPECT_EQ(text.substr(0, found.plain), std::string(copy.data(), found.plain))
-      << scanners.name;
+  found.plain = copy_plain_bytes(copy.data(), text.data(), text.size());
+  EXPECT_EQ(text.substr(0, found.plain), std::string(copy.data(), found.plain));
   EXPECT_EQ(std::string(32, kGuard), std::string(copy.end() - 32, copy.end()))
-      << scanners.name << ": written past the end";
-  found.line_end = scanners.find_line_end(text.data(), text.size());
-  EXPECT_EQ(found.plain, scanners.find_special_byte(text.data(), text.size()))
-      << scanners.name << ": the special byte without the copy";
-  found.carriage_returns =
-      scanners.count_carriage_returns(text.data(), text.size());
+      << "written past the end";
+  found.line_end = find_line_end(text.data(), text.size());
+  found.carriage_returns = count_carriage_returns(text.data(), text.size());
   return found;
 }
 
@@ -101,10 +89,13 @@ TEST(TextScan, FindsTheBytesAReaderMustLookAt) {
       {std::string(200, '\t') + std::string(60, '\0') + "\r", {260, 261, 0}},
       {std::string(130, 'x') + "\x1A", {130, 130, 0}},
   };
-  for (const Scanners& scanners : versions()) {
-    for (const auto& c : cases) {
-      EXPECT_EQ(c.found, scan(scanners, c.text))
-          << scanners.name << " on " << testing::PrintToString(c.text);
+  const std::vector<SpecialByteVersion> all = special_byte_searches();
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.found, scan(c.text)) << testing::PrintToString(c.text);
+    // The special byte without the copy.
+    for (const SpecialByteVersion& version : all) {
+      EXPECT_EQ(c.found.plain, version.search(c.text.data(), c.text.size()))
+          << version.name << " on " << testing::PrintToString(c.text);
     }
   }
 }
@@ -113,8 +104,8 @@ TEST(TextScan, FindsTheBytesAReaderMustLookAt) {
 // position of texts up to two stretches of 128 bytes and a part of a third
 // long (of every length up to 48, then of lengths that leave every
 // remainder of a block), after plain bytes and after a run of CRs.
-TEST(TextScan, VersionsAgreeAtEveryPosition) {
-  const std::vector<Scanners> all = versions();
+TEST(TextScan, SpecialByteVersionsAgreeAtEveryPosition) {
+  const std::vector<SpecialByteVersion> all = special_byte_searches();
   const char bytes[] = {'\n', '\r',   kEndOfText, '\0',   '\t',  '\x1B',
                         'x',  '\x8A', '\x8D',     '\x9A', '\xFF'};
   for (size_t size = 1; size <= 272; size += size < 48 ? 1 : 13) {
@@ -123,34 +114,15 @@ TEST(TextScan, VersionsAgreeAtEveryPosition) {
         for (const char before : {'p', '\r'}) {
           std::string text = std::string(at, before) + byte;
           text += std::string(size - text.size(), 'q');
-          const Found portable = scan(all[0], text);
+          const size_t portable = all[0].search(text.data(), text.size());
           for (size_t v = 1; v < all.size(); ++v) {
-            ASSERT_EQ(portable, scan(all[v], text))
+            ASSERT_EQ(portable, all[v].search(text.data(), text.size()))
                 << all[v].name << " on " << testing::PrintToString(text);
           }
         }
       }
     }
   }
-}
-
-struct CharacterScanners {
-  const char* name;
-  size_t (*pass_characters)(const char* from, size_t size, size_t* count);
-  size_t (*find_last_newline)(const char* from, size_t size);
-};
-
-std::vector<CharacterScanners> character_scanners() {
-  std::vector<CharacterScanners> all = {
-      {"portable", pass_characters_portable, find_last_newline_portable},
-      {"the reader's", pass_characters, find_last_newline}};
-#if defined(PIXTOOLS_SCAN_WITH_SSE2)
-  all.push_back({"SSE2", pass_characters_sse2, find_last_newline_sse2});
-  if (machine_has_avx2()) {
-    all.push_back({"AVX2", pass_characters_avx2, find_last_newline_avx2});
-  }
-#endif
-  return all;
 }
 
 // Where `count` characters end, and how many the text lacks, CRs aside;
@@ -167,12 +139,10 @@ void PrintTo(const Passed& passed, std::ostream* os) {
       << ", last newline " << passed.last_newline << "}";
 }
 
-Passed pass(const CharacterScanners& scanners, const std::string& text,
-            size_t count) {
+Passed pass(const std::string& text, size_t count) {
   Passed passed{0, count, 0};
-  passed.past =
-      scanners.pass_characters(text.data(), text.size(), &passed.lacking);
-  passed.last_newline = scanners.find_last_newline(text.data(), text.size());
+  passed.past = pass_characters(text.data(), text.size(), &passed.lacking);
+  passed.last_newline = find_last_newline(text.data(), text.size());
   return passed;
 }
 
@@ -195,36 +165,9 @@ TEST(TextScan, PassesCharactersAndFindsTheLastNewline) {
       {"\n" + std::string(40, 'x'), 41, {41, 0, 0}},
       {std::string(40, '\r') + "x\n" + std::string(40, '\r'), 2, {42, 0, 41}},
   };
-  for (const CharacterScanners& scanners : character_scanners()) {
-    for (const auto& c : cases) {
-      EXPECT_EQ(c.passed, pass(scanners, c.text, c.count))
-          << scanners.name << " on " << testing::PrintToString(c.text)
-          << " for " << c.count;
-    }
-  }
-}
-
-// A CR or an LF at every position of texts up to two blocks of AVX2 and a
-// part of a third long, among plain bytes and among CRs, for every count.
-TEST(TextScan, CharacterVersionsAgreeAtEveryPosition) {
-  const std::vector<CharacterScanners> all = character_scanners();
-  for (size_t size = 1; size <= 72; ++size) {
-    for (size_t at = 0; at < size; ++at) {
-      for (const char byte : {'\r', '\n'}) {
-        for (const char other : {'p', '\r'}) {
-          std::string text(size, other);
-          text[at] = byte;
-          for (size_t count = 0; count <= size + 1; ++count) {
-            const Passed portable = pass(all[0], text, count);
-            for (size_t v = 1; v < all.size(); ++v) {
-              ASSERT_EQ(portable, pass(all[v], text, count))
-                  << all[v].name << " on " << testing::PrintToString(text)
-                  << " for " << count;
-            }
-          }
-        }
-      }
-    }
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.passed, pass(c.text, c.count))
+        << testing::PrintToString(c.text) << " for " << c.count;
   }
 }
 
