@@ -255,7 +255,12 @@ TEST_P(EndlessInputTest, ConstantMemory) {
   expect_run(small, "", "", 0);
   expect_run(huge, "", "", 0);
   expect_directory(huge_dir.root, c.after);
-  EXPECT_LE(huge.peak_memory_kb, small.peak_memory_kb + 1024);
+  // Under an emulator the peak is the emulator's, whose translated code
+  // and own tables grow a little with the time it runs: the room is wider
+  // there, and a buffer that grew with the input would still pass it by
+  // far.
+  const long room_kb = tools_run_under_emulator() ? 4096 : 1024;
+  EXPECT_LE(huge.peak_memory_kb, small.peak_memory_kb + room_kb);
 }
 
 const std::string kBlank = icon_with_rows(std::string(6, '\0'));
