@@ -13,14 +13,16 @@ const char* const kPairChars[4] = {" ", "\xE2\x96\x84", "\xE2\x96\x80",
 
 }  // namespace
 
-void append_icon_view(const IconRecord& icon, std::string* text) {
+std::string icon_view(const std::string& title, const IconRecord& icon) {
+  std::string view = title + "\n";
   for (int line = 0; line < kViewLines; ++line) {
     const unsigned char* upper = icon_row(icon, 2 * line);
     const unsigned char* lower = icon_row(icon, 2 * line + 1);
     for (int x = 0; x < kRowPixels; ++x) {
-      *text += kPairChars[(pixel_on(upper, x) ? 2 : 0) +
-                          (pixel_on(lower, x) ? 1 : 0)];
+      view += kPairChars[(pixel_on(upper, x) ? 2 : 0) +
+                         (pixel_on(lower, x) ? 1 : 0)];
     }
-    *text += '\n';
+    view += '\n';
   }
+  return view;
 }

@@ -9,11 +9,12 @@
 
 constexpr int kViewLines = kRowCount / 2;
 
-// Appends the 16 lines of `icon`'s view to `text`, each of 44 characters and
-// an LF: for each pixel pair of rows 2i and 2i+1, U+2580 (upper half block)
-// where only the upper pixel is on, U+2584 (lower half block) where only the
-// lower one is, U+2588 (full block) where both are, and a blank where
+// The view of `icon` under the line `title` (a name, as the caller would
+// show it): the title and an LF, then 16 lines of 44 characters, each with
+// an LF. For each pixel pair of rows 2i and 2i+1: U+2580 (upper half block)
+// where only the upper pixel is on, U+2584 (lower half block) where only
+// the lower one is, U+2588 (full block) where both are, and a blank where
 // neither is, in UTF-8. The spare bits are not looked at.
-void append_icon_view(const IconRecord& icon, std::string* text);
+std::string icon_view(const std::string& title, const IconRecord& icon);
 
 #endif  // PIXTOOLS_ICON_ICON_VIEW_H_

@@ -45,8 +45,7 @@ DumpOutcome standard_output_failure() {
 // The icon drawn at the terminal under a line with its name, which shows
 // no control character (it is for a terminal, whatever the name holds).
 DumpOutcome show_icon_view(const char* icon_name, const IconRecord& icon) {
-  std::string view = name_escaped(icon_name) + "\n";
-  append_icon_view(icon, &view);
+  const std::string view = icon_view(name_escaped(icon_name), icon);
   if (write_message(kStandardOutput, view.data(), view.size())) return {};
   return standard_output_failure();
 }

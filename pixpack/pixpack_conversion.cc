@@ -53,8 +53,7 @@ void note_failure(PackOutcome* failure, PackResult result, WriteResult written,
 // file, which shows no control character. The result of a failed write.
 PackResult show_icon_view(const std::string& icon_name,
                           const IconRecord& icon) {
-  std::string view = name_escaped(icon_name.c_str()) + "\n";
-  append_icon_view(icon, &view);
+  const std::string view = icon_view(name_escaped(icon_name.c_str()), icon);
   if (write_message(kStandardOutput, view.data(), view.size())) {
     return kPackDone;
   }
