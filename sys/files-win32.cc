@@ -64,7 +64,6 @@ bool write_all(int fd, const void* data, size_t size) {
 }
 
 // A reader that has gone ends the tool in write_all() already.
-// A reader that has gone ends the tool in write_all() already.
 bool reader_is_gone() { return false; }
 
 bool close_file(int fd) { return _close(fd) == 0; }
